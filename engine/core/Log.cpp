@@ -1,0 +1,87 @@
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+
+namespace engine {
+namespace {
+
+struct LogState {
+    std::vector<LogCapture*> captures;
+    std::ofstream file;
+    LogLevel consoleLevel = LogLevel::Info;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+const char* LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "INFO";
+        case LogLevel::Warning: return "WARNING";
+        case LogLevel::Error: return "ERROR";
+    }
+    return "?";
+}
+
+}  // namespace
+
+void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+void Log::Write(LogLevel level, std::string_view text) {
+    LogState& st = State();
+    bool silenced = false;
+    for (LogCapture* c : st.captures) {
+        c->m_lines.push_back(LogLine{level, std::string(text)});
+        silenced = silenced || c->m_silent;
+    }
+    if (!silenced && level >= st.consoleLevel) {
+        std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
+    }
+    if (st.file.is_open()) {
+        std::time_t now = std::time(nullptr);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", std::localtime(&now));
+        st.file << stamp << " [" << LevelName(level) << "] " << text << '\n';
+        st.file.flush();
+    }
+}
+
+void Log::OpenFile(const std::string& path) {
+    LogState& st = State();
+    if (st.file.is_open()) st.file.close();
+    if (path.empty()) return;
+    st.file.open(path, std::ios::app);
+    if (!st.file.is_open()) std::fprintf(stderr, "[WARNING] LOG: cannot open log file %s\n", path.c_str());
+}
+
+void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
+
+LogCapture::LogCapture(bool silent) : m_silent(silent) { State().captures.push_back(this); }
+
+LogCapture::~LogCapture() {
+    auto& v = State().captures;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+bool LogCapture::Contains(LogLevel level, std::string_view text) const { return Count(level, text) > 0; }
+
+int LogCapture::Count(LogLevel level, std::string_view text) const {
+    return static_cast<int>(std::count_if(m_lines.begin(), m_lines.end(), [&](const LogLine& l) {
+        return l.level == level && l.text.find(text) != std::string::npos;
+    }));
+}
+
+int LogCapture::CountLevel(LogLevel level) const {
+    return static_cast<int>(
+        std::count_if(m_lines.begin(), m_lines.end(), [&](const LogLine& l) { return l.level == level; }));
+}
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+// The scene: owns every live scene object, the list of root objects (in order), the roots kept
+// across scene loads, and the per-frame bookkeeping of components (who still needs Start, what
+// was destroyed this frame). One scene exists per Engine.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    /// The scene of the current Engine.
+    static Scene& Current();
+
+    GameObject* CreateObject(const std::string& name, Transform* parent);
+
+    /// Root objects of the loaded scene, then the roots kept across loads.
+    std::vector<GameObject*> Roots() const;
+    const std::vector<Transform*>& SceneRoots() const { return m_roots; }
+    const std::vector<Transform*>& KeptRoots() const { return m_keptRoots; }
+    void KeepAcrossLoads(GameObject* go);
+    bool IsKept(const GameObject* go) const;
+    /// Destroys every root that is not kept across loads (the first half of a scene load).
+    void UnloadSceneObjects();
+    /// Name of the scene last loaded ("" before any).
+    const std::string& Name() const { return m_name; }
+    void SetName(const std::string& name) { m_name = name; }
+
+    /// First active, enabled component of type T in the loaded scenes (roots in order, depth
+    /// first, children in sibling order), or nullptr.
+    template <class T>
+    T* FindObjectOfType() const {
+        for (GameObject* root : Roots()) {
+            for (T* t : root->GetComponentsInChildren<T>(false))
+                if (t->Enabled()) return t;
+        }
+        return nullptr;
+    }
+    /// Every live object whose name equals `name`, active or not, in hierarchy order.
+    GameObject* FindByName(const std::string& name) const;
+
+    // ---- construction (template instantiation) ----
+    /// While constructing, added components get no hooks; EndConstruction runs Awake/OnEnable over
+    /// the finished tree if it is active in the hierarchy.
+    void BeginConstruction() { ++m_constructionDepth; }
+    void EndConstruction(GameObject* root);
+    bool Constructing() const { return m_constructionDepth > 0; }
+
+    // ---- frame loop services (called by Engine) ----
+    void RunFixedUpdates();
+    void RunStartsAndUpdates();
+    /// Releases the memory of everything destroyed since the last call.
+    void ReleaseDestroyed();
+    size_t ObjectCount() const { return m_objects.size(); }
+    /// Every live component, in creation order (entries may be null inside a frame).
+    const std::vector<Component*>& AllComponents() const { return m_components; }
+
+    // ---- bookkeeping used by GameObject / Component ----
+    void RegisterComponent(Component* c);
+    void QueueStart(Component* c) { m_startQueue.push_back(c); }
+    void DestroyObject(GameObject* go);
+    void DestroyComponent(Component* c);
+    void DetachRoot(Transform* t);
+    void AttachRoot(Transform* t);
+    /// Called for every component right before it is marked destroyed (routines stop, systems
+    /// drop it). Engine modules add listeners.
+    std::vector<std::function<void(Component*)>> componentDestroyedListeners;
+
+private:
+    void DestroyRecursive(GameObject* go);
+    void RetireComponent(Component* c);
+
+    std::string m_name;
+    std::vector<std::unique_ptr<GameObject>> m_objects;
+    std::vector<std::unique_ptr<GameObject>> m_graveyard;
+    std::vector<std::unique_ptr<Component>> m_componentGraveyard;
+    std::vector<Transform*> m_roots;
+    std::vector<Transform*> m_keptRoots;
+    std::vector<Component*> m_components;
+    std::vector<Component*> m_startQueue;
+    int m_constructionDepth = 0;
+    bool m_componentsDirty = false;
+};
+
+}  // namespace engine

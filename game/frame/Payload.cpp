@@ -1,0 +1,6 @@
+#include "frame/Payload.h"
+
+const Payload& EmptyPayload() {
+    static const Payload empty;
+    return empty;
+}

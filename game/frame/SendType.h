@@ -1,0 +1,46 @@
+// The catalogue of message types carried by the bus. Values are stable (1 to 38, no 0).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum class SendType : int32_t {
+    TimeUpdate = 1,
+    LoadingProgress = 2,
+    SignChane = 3,
+    GradeChange = 4,
+    ExpChange = 5,
+    GoldChange = 6,
+    ScoreChange = 7,
+    RoleChange = 8,
+    SignDayChange = 9,
+    TryUnLockItem = 10,
+    UnLockItemSuccess = 11,
+    UseItemChange = 12,
+    TaskComplete = 13,
+    TaskValueChange = 14,
+    LevelUp = 15,
+    Replay = 16,
+    LevelOver = 17,
+    DestroyPlayer = 18,
+    CreatePlayer = 19,
+    DestroyKnife = 20,
+    CreateKnife = 21,
+    ChangeFlyState = 22,
+    KnifeStop = 23,
+    Refresh = 24,
+    SliceObstacle = 25,
+    MoveNextParagraph = 26,
+    ChangeKnifeWaitState = 27,
+    AddWindowGold = 28,
+    AddGold = 29,
+    MultiplyGold = 30,
+    ProgressChange = 31,
+    CameraFollowKnife = 32,
+    CameraFollowPlayer = 33,
+    ShowComplete = 34,
+    TextProgressChange = 35,
+    KnifeTurnBack = 36,
+    CameraViewReturn = 37,
+    CameraChangeView = 38,
+};
