@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Configures and builds the project into build/ (or $SLINGSLICE_BUILD_DIR).
+# Extra arguments are passed to CMake's configure step (e.g. -DSLINGSLICE_SANITIZE=ON).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${SLINGSLICE_BUILD_DIR:-$root/build}
+jobs=${SLINGSLICE_JOBS:-$(nproc)}
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake --build "$build" -j "$jobs"
