@@ -1,0 +1,10 @@
+#include "engine/render/UiLayer.h"
+
+namespace engine {
+
+UiDrawList& CurrentUiDrawList() {
+    static UiDrawList list;
+    return list;
+}
+
+}  // namespace engine
