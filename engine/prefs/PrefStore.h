@@ -1,0 +1,95 @@
+// The preference store: int (32-bit), float and text values by key, kept in one file.
+//
+// Promises:
+// - Every change is written through at once: the whole store goes to a temporary file in the
+//   same folder, which is synced and renamed over the old file. A crash leaves either the old
+//   or the new file, never a half-written one.
+// - Each line of the file carries a checksum, so a line that was cut short or garbled is never
+//   read as a (wrong) value. A file that cannot be read whole is copied aside (never deleted),
+//   the damage is logged with the file name and line numbers, every line that still reads is
+//   kept and the rest starts from the callers' defaults.
+// - A key holds one value; writing a key replaces its value whatever kind it had. Reading a key
+//   as a kind other than the one it holds gives the caller's default.
+// - Failing to write (a folder that cannot be written, a full disk) keeps the values in memory,
+//   logs one error per kind of failure and never throws.
+//
+// File format (text, one line per key, each line ending in '\n'):
+//   slingslice-prefs<TAB>1                     header with the format version
+//   <kind><TAB><key><TAB><value><TAB><crc>     kind i (int), f (float) or s (text)
+//   end<TAB><number of key lines><TAB><crc>    last line: tells a file cut at a line end
+// <crc> is the CRC-32 (8 lowercase hex digits) of the bytes of the line before its last tab.
+// Keys and text values escape backslash, tab, CR, LF and other control bytes ("\\", "\t",
+// "\r", "\n", "\xHH"). Floats are written in their shortest exact decimal form.
+//
+// All calls belong to the main thread; the store has no locks.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+class PrefStore {
+public:
+    PrefStore() = default;
+    PrefStore(const PrefStore&) = delete;
+    PrefStore& operator=(const PrefStore&) = delete;
+
+    /// The process-wide store the game reads and writes. Until `Open` points it at a file it
+    /// keeps values in memory only.
+    static PrefStore& Shared();
+
+    /// Forgets the current values and loads `filePath`. A missing file is a fresh install: the
+    /// store starts empty and nothing is created until the first change. A damaged file is
+    /// copied aside and logged, and what still reads of it is kept. Returns true when the file
+    /// was missing or read whole, false when it was damaged or could not be read.
+    bool Open(const std::string& filePath);
+    /// Forgets the file and every value; the store then keeps values in memory only.
+    void Close();
+    /// The file given to `Open` (empty when none).
+    const std::string& FilePath() const { return m_path; }
+
+    int32_t GetInt(const std::string& key, int32_t defaultValue = 0) const;
+    float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
+    std::string GetString(const std::string& key, const std::string& defaultValue = {}) const;
+    void SetInt(const std::string& key, int32_t value);
+    void SetFloat(const std::string& key, float value);
+    void SetString(const std::string& key, const std::string& value);
+
+    /// Whether the key holds a value of any kind.
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+    size_t Count() const { return m_values.size(); }
+
+    /// Whether every change so far has reached the file (false after a failed write, or while
+    /// no file is open).
+    bool Saved() const { return !m_path.empty() && !m_dirty && !m_blocked; }
+
+private:
+    using Value = std::variant<int32_t, float, std::string>;
+
+    enum class Failure : int32_t { NotOpened, Blocked, CreateFolder, CreateTemp, Write, Sync, Rename };
+
+    void Set(const std::string& key, Value value);
+    void WriteThrough();
+    bool WriteFile(std::string& error, Failure& kind);
+    void ReportFailure(Failure kind, const std::string& text);
+    std::string Serialize() const;
+    /// Keeps the damaged file's bytes under a new name beside it; returns that name, or empty
+    /// when neither a copy nor a rename worked (the original is then left untouched).
+    std::string KeepAside(const std::string* bytes);
+
+    std::string m_path;
+    std::map<std::string, Value> m_values;
+    std::set<Failure> m_reported;
+    bool m_dirty = false;
+    /// Set when a damaged file could not be kept aside: writing would destroy it.
+    bool m_blocked = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+// Typed local storage: a stateless facade over the engine's preference store, used for every
+// value the game keeps between runs. Each setter writes through to the store at once and each
+// getter reads the store; nothing is cached here.
+// Booleans are stored as integers (1 true, 0 false) and read as true only when the stored
+// integer is exactly 1. Object-keyed calls use the object's text form as the key.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "progress/TaskType.h"
+
+class LocalSave {
+public:
+    LocalSave() = delete;
+
+    static int32_t GetInt(const std::string& key, int32_t defaultValue);
+    /// Key = member name of `obj` ("GameTimes"), or its decimal number when it has no member.
+    static int32_t GetInt(TaskType obj, int32_t defaultValue);
+    static void SetInt(const std::string& key, int32_t value);
+    static void SetInt(TaskType obj, int32_t value);
+
+    /// True exactly when the stored integer is 1; an absent key reads as `defaultValue`.
+    static bool GetBool(const std::string& key, bool defaultValue);
+    static void SetBool(const std::string& key, bool value);
+
+    static float GetFloat(const std::string& key, float defaultValue);
+    static void SetFloat(const std::string& key, float value);
+
+    static std::string GetString(const std::string& key, const std::string& defaultValue);
+    static void SetString(const std::string& key, const std::string& value);
+
+    static bool HasKey(const std::string& key);
+    static void DeleteAll();
+
+    /// A composite key: `prefix` immediately followed by `id` in decimal ("UnLockItemId" and 3
+    /// give "UnLockItemId3", -2 gives "UnLockItemId-2").
+    static std::string ComposeKey(std::string_view prefix, int32_t id);
+};

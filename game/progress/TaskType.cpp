@@ -1,0 +1,5 @@
+#include "progress/TaskType.h"
+
+std::string ToString(TaskType type) {
+    return EnumToText(type);
+}
