@@ -1,0 +1,58 @@
+// A picture in memory: RGBA8 pixels, rows top to bottom, with a process-unique id that renderers
+// use as the key of their uploaded copy. Version() changes whenever the pixels are replaced, so a
+// renderer knows when to upload again.
+// Decoding takes PNG and JPEG (and the other formats stb_image reads); encoding writes PNG.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Texture {
+public:
+    /// A texture of the given size, every pixel transparent black (sizes below 1 become 1).
+    Texture(int width = 1, int height = 1);
+    /// A texture from RGBA8 pixels; `rgba` must hold width * height * 4 bytes (else it is blank).
+    Texture(int width, int height, std::vector<uint8_t> rgba);
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    uint64_t Id() const { return m_id; }
+    uint64_t Version() const { return m_version; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    /// width * height * 4 bytes, row 0 at the top.
+    const std::vector<uint8_t>& Pixels() const { return m_pixels; }
+
+    const std::string& Name() const { return m_name; }
+    void SetName(const std::string& name) { m_name = name; }
+
+    /// RGBA of one pixel as 0xRRGGBBAA; 0 outside the picture.
+    uint32_t GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, uint32_t rgba);
+    /// Replaces size and pixels; `rgba` must hold width * height * 4 bytes (else nothing changes
+    /// and false is returned).
+    bool SetPixels(int width, int height, std::vector<uint8_t> rgba);
+
+    /// Replaces size and content with the encoded picture in `bytes`. On failure the texture is
+    /// unchanged, false is returned and `error` (when given) says why. Nothing is logged here.
+    bool LoadImage(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+    /// The picture as PNG bytes (empty on failure).
+    std::vector<uint8_t> EncodePng() const;
+
+    /// A new texture from encoded bytes, or nullptr (with `error` set) when they do not decode.
+    static std::shared_ptr<Texture> Decode(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+
+private:
+    uint64_t m_id;
+    uint64_t m_version = 1;
+    int m_width;
+    int m_height;
+    std::vector<uint8_t> m_pixels;
+    std::string m_name;
+};
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+#include "engine/audio/AudioClip.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using engine::AudioClip;
+
+namespace {
+
+void Put16(std::vector<uint8_t>& v, uint16_t x) {
+    v.push_back(uint8_t(x));
+    v.push_back(uint8_t(x >> 8));
+}
+void Put32(std::vector<uint8_t>& v, uint32_t x) {
+    Put16(v, uint16_t(x));
+    Put16(v, uint16_t(x >> 16));
+}
+void PutTag(std::vector<uint8_t>& v, const char* tag) {
+    for (int i = 0; i < 4; ++i)
+        v.push_back(uint8_t(tag[i]));
+}
+
+/// A WAVE file with the given format and raw sample bytes, with an odd-sized chunk before "fmt "
+/// so that chunk padding is exercised.
+std::vector<uint8_t> MakeWav(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits,
+                             const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> body;
+    PutTag(body, "WAVE");
+    PutTag(body, "LIST");
+    Put32(body, 3);
+    body.insert(body.end(), {'a', 'b', 'c', 0});  // 3 bytes + pad
+    PutTag(body, "fmt ");
+    Put32(body, 16);
+    Put16(body, tag);
+    Put16(body, channels);
+    Put32(body, rate);
+    Put32(body, rate * channels * bits / 8);
+    Put16(body, uint16_t(channels * bits / 8));
+    Put16(body, bits);
+    PutTag(body, "data");
+    Put32(body, uint32_t(data.size()));
+    body.insert(body.end(), data.begin(), data.end());
+    std::vector<uint8_t> out;
+    PutTag(out, "RIFF");
+    Put32(out, uint32_t(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+}  // namespace
+
+TEST(AudioClipTest, DecodesPcm16StereoInterleaved) {
+    std::vector<uint8_t> data;
+    for (int16_t s : {int16_t(1000), int16_t(-1000), int16_t(32767), int16_t(-32768)})
+        Put16(data, uint16_t(s));
+    auto clip = AudioClip::FromWav("hit", MakeWav(1, 2, 22050, 16, data));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->Name(), "hit");
+    EXPECT_EQ(clip->SampleRate(), 22050);
+    EXPECT_EQ(clip->Channels(), 2);
+    EXPECT_EQ(clip->FrameCount(), 2u);
+    EXPECT_EQ(clip->Samples(), (std::vector<int16_t>{1000, -1000, 32767, -32768}));
+    EXPECT_FLOAT_EQ(clip->Length(), 2.0f / 22050.0f);
+}
+
+TEST(AudioClipTest, ConvertsPcm8AndFloat32To16Bit) {
+    auto pcm8 = AudioClip::FromWav("a", MakeWav(1, 1, 8000, 8, {128, 255, 0}));
+    ASSERT_NE(pcm8, nullptr);
+    EXPECT_EQ(pcm8->Samples(), (std::vector<int16_t>{0, 127 * 256, -128 * 256}));
+
+    std::vector<uint8_t> data;
+    for (float f : {0.0f, 1.0f, -1.0f, 0.5f, 4.0f}) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        Put32(data, bits);
+    }
+    auto flt = AudioClip::FromWav("b", MakeWav(3, 1, 44100, 32, data));
+    ASSERT_NE(flt, nullptr);
+    EXPECT_EQ(flt->Samples(), (std::vector<int16_t>{0, 32767, -32767, 16384, 32767}));
+}
+
+TEST(AudioClipTest, RefusesBadFilesWithAReason) {
+    std::vector<uint8_t> good = MakeWav(1, 1, 8000, 16, {0, 0});
+    std::vector<uint8_t> noData(good.begin(), good.end() - 10);  // cut inside the data chunk header
+    std::vector<uint8_t> truncatedFmt(good.begin(), good.begin() + 32);
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'}},
+        {"adpcm", MakeWav(2, 1, 8000, 4, {0, 0})},
+        {"zero channels", MakeWav(1, 0, 8000, 16, {0, 0})},
+        {"no data chunk", noData},
+        {"truncated format", truncatedFmt},
+    };
+    for (auto& c : cases) {
+        std::string why;
+        EXPECT_EQ(AudioClip::FromWav("x", c.bytes, &why), nullptr) << c.what;
+        EXPECT_FALSE(why.empty()) << c.what;
+    }
+}
