@@ -10,6 +10,8 @@
 
 #include "data/D2TableMgr.h"
 #include "data/RefShop.h"
+#include "data/RefSign.h"
+#include "data/RefTask.h"
 #include "engine/core/Log.h"
 
 using engine::LogCapture;
@@ -278,4 +280,30 @@ TEST_F(RefShopTest, GetRefOfAnUnknownKeyLogsAndGivesNone) {
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].text, "error RefShop key:42");
     EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+}
+
+TEST(RefTaskTest, ReadsItsFieldsAndGetRefReportsUnknownKeys) {
+    LogCapture log;
+    RefTask::cacheMap.Clear();
+    D2TableMgr::LoadByTable(RefTask::cacheMap,
+                            D2TableMgr::LoadTableByText("task",
+                                                        "Task\nTaskId\tTaskType\tCondition\n"
+                                                        "1\tsignInDay\t3\n"
+                                                        "2\t3\t100\n"
+                                                        "3\tRelive\t1\n",
+                                                        2, 3));
+    ASSERT_EQ(RefTask::cacheMap.size(), 3u);
+    EXPECT_EQ(RefTask::GetRef(1)->TaskType, TaskType::SignInDay);
+    EXPECT_EQ(RefTask::GetRef(1)->Condition, 3);
+    EXPECT_EQ(RefTask::GetRef(2)->TaskType, TaskType::BestScore);
+    EXPECT_EQ(RefTask::GetRef(3)->TaskType, TaskType::Nothing);
+    EXPECT_TRUE(log.Contains(LogLevel::Error,
+                             "字段名TaskType:填写错误 TaskType枚举不存在Relive这个值, 将返回一个默认值"));
+    log.Clear();
+    EXPECT_EQ(RefTask::GetRef(12), nullptr);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].text, "error RefTask key:12");
+    EXPECT_EQ(RefSign::GetRef(-4), nullptr);
+    EXPECT_EQ(log.Lines()[1].text, "error RefSign key:-4");
+    RefTask::cacheMap.Clear();
 }
