@@ -1,0 +1,122 @@
+#include "progress/ShopItemInfo.h"
+
+#include "data/LocalSave.h"
+#include "data/RefTask.h"
+#include "engine/core/Log.h"
+#include "frame/Send.h"
+#include "progress/CurrencyMgr.h"
+#include "progress/ShopMgr.h"
+#include "progress/TaskMgr.h"
+
+namespace {
+// The descriptions are authored with {0} standing for one number.
+std::string FillIn(const std::string& format, int32_t value) {
+    const std::string number = std::to_string(value);
+    std::string out;
+    size_t start = 0;
+    while (true) {
+        size_t pos = format.find("{0}", start);
+        if (pos == std::string::npos) break;
+        out.append(format, start, pos - start);
+        out += number;
+        start = pos + 3;
+    }
+    out.append(format, start, std::string::npos);
+    return out;
+}
+
+std::string ProgressText(bool met, int32_t current, int32_t needed) {
+    return std::string(met ? "<color=#00FF00>" : "<color=#FF0000>") + std::to_string(current) + "</color>/" +
+           std::to_string(needed);
+}
+
+void LogUndefinedType(UnLockType type) {
+    engine::Log::Error("not define type:" + EnumToText(type));
+}
+}  // namespace
+
+ShopItemInfo::ShopItemInfo(std::shared_ptr<RefShop> ref) : refShop(std::move(ref)) {
+    Refresh();
+}
+
+std::string ShopItemInfo::UnlockKey() const {
+    return LocalSave::ComposeKey(UNLOCK_KEY, refShop->ItemId);
+}
+std::string ShopItemInfo::NewItemKey() const {
+    return LocalSave::ComposeKey(NEW_ITEM_KEY, refShop->ItemId);
+}
+
+void ShopItemInfo::Refresh() {
+    itemState = LocalSave::GetBool(UnlockKey(), false) ? ShopItemState::CanUse : ShopItemState::Lock;
+    if (ShopMgr::Instance().UseItemId() == refShop->ItemId) itemState = ShopItemState::InUse;
+}
+
+void ShopItemInfo::UnLock() {
+    LocalSave::SetBool(UnlockKey(), true);
+    Refresh();
+    Send::SendMsg(SendType::UnLockItemSuccess, {itemState});
+}
+
+bool ShopItemInfo::CanUnLock() const {
+    switch (refShop->UnLockType) {
+        case UnLockType::None:
+            return true;
+        case UnLockType::Gold:
+            return CurrencyMgr::Instance().Gold() >= refShop->Param;
+        case UnLockType::Task:
+            return TaskMgr::Instance().TaskHasComplete(refShop->Param);
+    }
+    LogUndefinedType(refShop->UnLockType);
+    return false;
+}
+
+UnLockItemResult ShopItemInfo::TryUnLockItem() {
+    if (itemState != ShopItemState::Lock) return UnLockItemResult::Unlocked;
+    if (!CanUnLock()) return UnLockItemResult::Fail;
+    Send::SendMsg(SendType::TryUnLockItem, {refShop->ItemId});
+    return UnLockItemResult::Success;
+}
+
+std::string ShopItemInfo::GetDesc() const {
+    switch (refShop->UnLockType) {
+        case UnLockType::None:
+            return refShop->Desc;
+        case UnLockType::Gold:
+            return FillIn(refShop->Desc, refShop->Param);
+        case UnLockType::Task: {
+            std::shared_ptr<RefTask> task = RefTask::GetRef(refShop->Param);
+            if (!task) return {};  // GetRef has logged the missing key
+            return FillIn(refShop->Desc, task->Condition);
+        }
+    }
+    LogUndefinedType(refShop->UnLockType);
+    return {};
+}
+
+std::string ShopItemInfo::GetProgress() const {
+    const bool can = CanUnLock();
+    switch (refShop->UnLockType) {
+        case UnLockType::None:
+            return {};
+        case UnLockType::Gold:
+            return ProgressText(can, CurrencyMgr::Instance().Gold(), refShop->Param);
+        case UnLockType::Task: {
+            const TaskInfo* info = TaskMgr::Instance().GetTaskInfo(refShop->Param);
+            if (!info) {
+                engine::Log::Error("taskinfo is null:" + std::to_string(refShop->Param));
+                return {};
+            }
+            return ProgressText(can, info->CurValue(), info->refTask->Condition);
+        }
+    }
+    LogUndefinedType(refShop->UnLockType);
+    return {};
+}
+
+bool ShopItemInfo::HasNewItem() const {
+    return itemState == ShopItemState::CanUse && LocalSave::GetBool(NewItemKey(), true);
+}
+
+void ShopItemInfo::MarkSeen() {
+    LocalSave::SetBool(NewItemKey(), false);
+}
