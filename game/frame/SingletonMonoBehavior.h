@@ -1,0 +1,58 @@
+// Scene-component singletons: `T::Instance()` returns the first active T in the scene, or creates
+// a scene object named exactly `T::ClassName()` with a T on it. The instance is held weakly, so
+// once its object is destroyed the next `Instance()` finds or creates another one.
+//
+// Duplicates: the creation handler (`Awake`) reads `Instance()`; a T that is not the instance
+// destroys itself and its object and logs "has instance destory " + the class name. A derived
+// class that overrides `Awake` without calling this one's (as `Launch` does) skips the check.
+//
+// T must derive from SingletonMonoBehavior<T> and declare `static const char* ClassName()`.
+// Needs a running Engine. Main thread only.
+#pragma once
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+
+template <class T>
+class SingletonMonoBehavior : public engine::Component {
+public:
+    /// The one T: the stored one while it lives, else the first active, enabled T in the scene,
+    /// else a new one on a new object named after T (not kept across scene loads). Never null.
+    static T* Instance() {
+        if (T* live = s_instance.Get()) return live;
+        s_instance = engine::Scene::Current().FindObjectOfType<T>();
+        if (!s_instance) {
+            engine::GameObject* go = engine::GameObject::Create(T::ClassName());
+            // Awake runs inside AddComponent and finds the new component through the scene
+            // search, so it stores and keeps it.
+            T* created = go->template AddComponent<T>();
+            if (!s_instance) s_instance = created;
+        }
+        return s_instance.Get();
+    }
+
+    /// The stored instance if it still lives; never searches or creates.
+    static T* ExistingInstance() { return s_instance.Get(); }
+
+protected:
+    /// The creation handler: keeps this component if it is the instance, else removes it.
+    /// Derived classes that override Awake call this first to keep the duplicate check.
+    void Awake() override {
+        T* inst = Instance();
+        if (inst == static_cast<T*>(this)) return;
+        // A duplicate on the instance's own object goes alone: destroying the object would take
+        // the instance with it.
+        if (inst && inst->gameObject() == gameObject())
+            engine::Destroy(this);
+        else
+            engine::Destroy(gameObject());
+        engine::Log::Warning(std::string("has instance destory ") + T::ClassName());
+    }
+
+private:
+    static inline engine::Ref<T> s_instance;
+};
