@@ -4,7 +4,9 @@
 //
 // Duplicates: the creation handler (`Awake`) reads `Instance()`; a T that is not the instance
 // destroys itself and its object and logs "has instance destory " + the class name. A derived
-// class that overrides `Awake` without calling this one's (as `Launch` does) skips the check.
+// class that overrides `Awake` without calling this one's (as `Launch` does) skips the check; one
+// that calls it first should return at once when `IsAlive()` is false afterwards (it was a
+// duplicate and is already destroyed).
 //
 // T must derive from SingletonMonoBehavior<T> and declare `static const char* ClassName()`.
 // Needs a running Engine. Main thread only.

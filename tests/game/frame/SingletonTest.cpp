@@ -53,6 +53,18 @@ public:
     void Awake() override {}
 };
 
+// Keeps the check and does its own set-up only when it survived it.
+class Counted : public SingletonMonoBehavior<Counted> {
+public:
+    static const char* ClassName() { return "Counted"; }
+    static inline int setUps = 0;
+    void Awake() override {
+        SingletonMonoBehavior<Counted>::Awake();
+        if (!IsAlive()) return;
+        ++setUps;
+    }
+};
+
 const char* kDuplicateWarning = "has instance destory ScenePool";
 
 }  // namespace
@@ -120,6 +132,15 @@ TEST_F(SceneSingletonTest, ADuplicateIsRemovedWithItsObjectAndAWarning) {
     EXPECT_FALSE(otherRef);
     EXPECT_EQ(log->Count(LogLevel::Warning, kDuplicateWarning), 1);
     EXPECT_EQ(ScenePool::Instance(), first);
+
+    // A derived creation handler that calls the base one sees the duplicate as destroyed.
+    Counted::setUps = 0;
+    Counted* kept = Counted::Instance();
+    Ref<Counted> dupCounted(GameObject::Create("Second")->AddComponent<Counted>());
+    EXPECT_FALSE(dupCounted);
+    EXPECT_EQ(Counted::setUps, 1);
+    EXPECT_EQ(Counted::Instance(), kept);
+    EXPECT_EQ(log->Count(LogLevel::Warning, "has instance destory Counted"), 1);
 }
 
 TEST_F(SceneSingletonTest, ADuplicateOnTheInstancesOwnObjectLeavesTheInstanceAlone) {
