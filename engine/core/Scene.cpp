@@ -24,7 +24,6 @@ Scene::~Scene() {
     m_components.clear();
     m_objects.clear();
     m_graveyard.clear();
-    m_componentGraveyard.clear();
     if (g_scene == this) g_scene = nullptr;
 }
 
@@ -144,15 +143,9 @@ void Scene::DestroyObject(GameObject* go) {
 void Scene::DestroyComponent(Component* c) {
     RetireComponent(c);
     c->MarkDead();
-    GameObject* go = c->gameObject();
-    auto& list = go->m_components;
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (it->get() == c) {
-            m_componentGraveyard.push_back(std::move(*it));
-            list.erase(it);
-            break;
-        }
-    }
+    // The component stays in its object's list (read as gone) until the frame ends, so that
+    // loops over the list that are running now do not skip a neighbour.
+    m_objectsWithDeadComponents.push_back(c->gameObject());
     m_componentsDirty = true;
 }
 
@@ -190,12 +183,19 @@ void Scene::ReleaseDestroyed() {
     m_startQueue.erase(std::remove_if(m_startQueue.begin(), m_startQueue.end(),
                                       [](Component* c) { return !c->IsAlive(); }),
                        m_startQueue.end());
+    for (GameObject* go : m_objectsWithDeadComponents) {
+        if (!go->IsAlive()) continue;  // freed below with its components
+        auto& list = go->m_components;
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); }),
+                   list.end());
+    }
+    m_objectsWithDeadComponents.clear();
     auto mid = std::stable_partition(m_objects.begin(), m_objects.end(),
                                      [](const std::unique_ptr<GameObject>& o) { return o->IsAlive(); });
     for (auto it = mid; it != m_objects.end(); ++it) m_graveyard.push_back(std::move(*it));
     m_objects.erase(mid, m_objects.end());
     m_graveyard.clear();
-    m_componentGraveyard.clear();
 }
 
 }  // namespace engine

@@ -83,7 +83,7 @@ private:
     std::string m_name;
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<std::unique_ptr<GameObject>> m_graveyard;
-    std::vector<std::unique_ptr<Component>> m_componentGraveyard;
+    std::vector<GameObject*> m_objectsWithDeadComponents;
     std::vector<Transform*> m_roots;
     std::vector<Transform*> m_keptRoots;
     std::vector<Component*> m_components;

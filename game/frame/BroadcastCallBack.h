@@ -6,18 +6,22 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 #include <typeindex>
 
 #include "frame/Payload.h"
 
 class BroadcastCallBack {
 public:
-    template <class C>
-    BroadcastCallBack(C* target, void (C::*method)(const Payload&))
-        : m_target(target), m_type(typeid(C)) {
+    /// Bound to `target` and its method; the method may be declared in a base class B of C.
+    template <class C, class B>
+    BroadcastCallBack(C* target, void (B::*method)(const Payload&)) : m_type(typeid(B)) {
+        static_assert(std::is_base_of_v<B, C>, "the method must belong to the target's class");
         static_assert(sizeof(method) <= sizeof(m_method), "member pointer too large");
+        B* self = static_cast<B*>(target);
+        m_target = self;
         std::memcpy(m_method.data(), &method, sizeof(method));
-        m_call = [target, method](const Payload& objs) { (target->*method)(objs); };
+        m_call = [self, method](const Payload& objs) { (self->*method)(objs); };
     }
 
     /// A handler bound to a free function or lambda under an explicit identity: handlers with the
@@ -34,7 +38,7 @@ public:
     }
 
 private:
-    const void* m_target;
+    const void* m_target = nullptr;
     std::type_index m_type;
     std::array<unsigned char, 2 * sizeof(void*)> m_method{};
     std::function<void(const Payload&)> m_call;

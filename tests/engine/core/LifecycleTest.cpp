@@ -125,3 +125,21 @@ TEST_F(LifecycleTest, FindObjectOfTypeSkipsInactiveAndKeptObjectsSurviveUnload) 
     EXPECT_TRUE(keep->IsAlive());
     EXPECT_EQ(scene().FindObjectOfType<Recorder>(), nullptr);
 }
+
+namespace {
+struct SelfRemover : Component {
+    void Awake() override { Destroy(this); }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, ComponentRemovingItselfDuringActivationSkipsNoNeighbour) {
+    GameObject* go = GameObject::Create("a");
+    go->SetActive(false);
+    go->AddComponent<SelfRemover>();
+    go->AddComponent<Recorder>("next");
+    go->SetActive(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"next.Awake", "next.OnEnable"}));
+    EXPECT_EQ(go->GetComponent<SelfRemover>(), nullptr);
+    eng->RunFrame();
+    EXPECT_EQ(go->Components().size(), 2u) << "the transform and the recorder remain";
+}
