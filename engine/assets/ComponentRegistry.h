@@ -25,20 +25,34 @@ public:
 };
 
 namespace detail {
+/// The registry name of a type spelled as in source: the part after the last "::".
+inline const char* UnqualifiedName(const char* spelled) {
+    const char* name = spelled;
+    for (const char* p = spelled; *p; ++p)
+        if (p[0] == ':' && p[1] == ':') name = p + 2;
+    return name;
+}
 struct ComponentRegistrar {
-    ComponentRegistrar(const char* name, ComponentRegistry::Factory f) { ComponentRegistry::Register(name, std::move(f)); }
+    ComponentRegistrar(const char* name, ComponentRegistry::Factory f) {
+        ComponentRegistry::Register(UnqualifiedName(name), std::move(f));
+    }
 };
 }  // namespace detail
 
 }  // namespace engine
 
-/// Registers `Type` under its class name. Put it in the type's .cpp file, at namespace scope.
+#define SLINGSLICE_REGISTRAR_CAT2(a, b) a##b
+#define SLINGSLICE_REGISTRAR_CAT(a, b) SLINGSLICE_REGISTRAR_CAT2(a, b)
+
+/// Registers `Type` under its class name (without namespaces: REGISTER_COMPONENT(engine::BoxCollider)
+/// registers "BoxCollider"). Put it in the type's .cpp file, at namespace scope.
 /// The type should also override TypeName() to return the same name (see DECLARE_COMPONENT).
-#define REGISTER_COMPONENT(Type)                                            \
-    static ::engine::detail::ComponentRegistrar s_register_##Type(#Type, [] { \
-        return std::unique_ptr<::engine::Component>(new Type());            \
-    })
+#define REGISTER_COMPONENT(Type)                                                                           \
+    static ::engine::detail::ComponentRegistrar SLINGSLICE_REGISTRAR_CAT(s_componentRegistrar_, __LINE__)( \
+        #Type, [] { return std::unique_ptr<::engine::Component>(new Type()); })
 
 /// Inside a component class: reports its registry name.
-#define DECLARE_COMPONENT(Type) \
-    const char* TypeName() const override { return #Type; }
+#define DECLARE_COMPONENT(Type)             \
+    const char* TypeName() const override { \
+        return #Type;                       \
+    }

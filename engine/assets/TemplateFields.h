@@ -52,6 +52,13 @@ public:
 
     /// Resource path of the template being instantiated (for messages).
     virtual const std::string& TemplatePath() const = 0;
+
+    /// The objects at the paths of an array field, in order; paths that do not resolve are
+    /// logged and skipped.
+    virtual std::vector<GameObject*> GetObjectList(const std::string& /*name*/) const { return {}; }
+    /// The path of the object that holds the component, from the instance root ("Knife/Slicer"),
+    /// for messages.
+    virtual std::string ObjectPath() const { return ""; }
 };
 
 }  // namespace engine

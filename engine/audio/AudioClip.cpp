@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "engine/core/Log.h"
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
 
 namespace engine {
 
@@ -137,6 +141,26 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& name, const std
     if (!Convert(fmt, data, dataSize, samples, error)) return nullptr;
     return std::make_shared<AudioClip>(name, static_cast<int>(fmt.sampleRate), fmt.channels,
                                        std::move(samples));
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromOgg(const std::string& name, const std::vector<uint8_t>& bytes,
+                                              std::string* error) {
+    if (bytes.empty()) {
+        Fail(error, "no bytes");
+        return nullptr;
+    }
+    int channels = 0, rate = 0;
+    short* out = nullptr;
+    const int frames =
+        stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &channels, &rate, &out);
+    if (frames < 0 || !out || channels <= 0 || rate <= 0) {
+        if (out) free(out);
+        Fail(error, "not a readable Ogg Vorbis stream");
+        return nullptr;
+    }
+    std::vector<int16_t> samples(out, out + static_cast<size_t>(frames) * channels);
+    free(out);
+    return std::make_shared<AudioClip>(name, rate, channels, std::move(samples));
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWavFile(const std::string& name, const std::string& filePath) {

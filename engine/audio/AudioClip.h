@@ -2,7 +2,8 @@
 // interleaved by channel (frame 0 channel 0, frame 0 channel 1, frame 1 channel 0, ...).
 // Clips are immutable once made and shared by every source that plays them.
 // The WAVE reader takes RIFF/WAVE files with PCM 8-bit, PCM 16-bit, PCM 24/32-bit or IEEE float
-// 32-bit samples and converts them to 16-bit; anything else is refused with a reason.
+// 32-bit samples and converts them to 16-bit; anything else is refused with a reason. Ogg Vorbis
+// files are decoded by stb_vorbis.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +33,9 @@ public:
     /// Decodes a RIFF/WAVE file held in memory. On failure returns nullptr and, when `error` is
     /// given, stores what was wrong with the bytes (nothing is logged here).
     static std::shared_ptr<AudioClip> FromWav(const std::string& name, const std::vector<uint8_t>& bytes,
+                                              std::string* error = nullptr);
+    /// Decodes an Ogg Vorbis file held in memory (same contract as FromWav).
+    static std::shared_ptr<AudioClip> FromOgg(const std::string& name, const std::vector<uint8_t>& bytes,
                                               std::string* error = nullptr);
     /// Reads and decodes a WAVE file; failures (missing file, bad content) are logged with the path.
     static std::shared_ptr<AudioClip> LoadWavFile(const std::string& name, const std::string& filePath);

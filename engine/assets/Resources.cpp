@@ -1,0 +1,234 @@
+#include "engine/assets/Resources.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+TextAsset::TextAsset(std::string path, std::string text) : m_path(std::move(path)), m_text(std::move(text)) {
+    const auto slash = m_path.find_last_of('/');
+    m_name = slash == std::string::npos ? m_path : m_path.substr(slash + 1);
+}
+
+namespace {
+
+struct Cache {
+    std::optional<std::string> explicitRoot;
+    std::string cachedFor;  // root the entries below were loaded from
+    std::map<std::string, std::shared_ptr<Template>> templates;
+    std::map<std::string, std::shared_ptr<TextAsset>> texts;
+    std::map<std::string, std::shared_ptr<AudioClip>> clips;
+    std::map<std::string, std::shared_ptr<Texture>> textures;
+    std::map<std::string, std::shared_ptr<Sprite>> sprites;
+
+    void Clear() {
+        templates.clear();
+        texts.clear();
+        clips.clear();
+        textures.clear();
+        sprites.clear();
+    }
+};
+
+Cache& TheCache() {
+    static Cache cache;
+    return cache;
+}
+
+/// The cache, emptied first when the effective root changed since it was filled.
+Cache& CacheForRoot(const std::string& root) {
+    Cache& c = TheCache();
+    if (c.cachedFor != root) {
+        c.Clear();
+        c.cachedFor = root;
+    }
+    return c;
+}
+
+std::string LastPart(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+/// The file for `path` with `ext`, or nullopt when the path is refused or there is no root.
+std::optional<fs::path> FileFor(const std::string& path, const char* ext, std::string& root) {
+    if (!Resources::CheckPath(path)) return std::nullopt;
+    root = Resources::Root();
+    if (root.empty()) {
+        Log::Error("ASSETS: [" + path + "] cannot be loaded: no resource root is set");
+        return std::nullopt;
+    }
+    return fs::path(root) / (path + ext);
+}
+
+bool IsFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+std::optional<std::string> ReadAll(const fs::path& file, const std::string& path) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Log::Error("ASSETS: [" + path + "] cannot be read from " + file.string());
+        return std::nullopt;
+    }
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        Log::Error("ASSETS: [" + path + "] read error in " + file.string());
+        return std::nullopt;
+    }
+    return data;
+}
+
+std::vector<uint8_t> Bytes(const std::string& s) {
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+}  // namespace
+
+void Resources::SetRoot(const std::string& dir) {
+    if (dir.empty())
+        TheCache().explicitRoot.reset();
+    else
+        TheCache().explicitRoot = dir;
+}
+
+std::string Resources::Root() {
+    const Cache& c = TheCache();
+    if (c.explicitRoot) return *c.explicitRoot;
+    return Engine::Exists() ? Engine::Get().config().assetsDir : std::string();
+}
+
+bool Resources::CheckPath(const std::string& path) {
+    const char* why = nullptr;
+    if (path.empty()) {
+        why = "the path is empty";
+    } else if (path[0] == '/' || path.find(':') != std::string::npos) {
+        why = "absolute paths are not allowed";
+    } else if (path.find('\\') != std::string::npos) {
+        why = "use \"/\" between the parts of a path";
+    } else if (path.find('\0') != std::string::npos) {
+        why = "the path holds a NUL character";
+    } else {
+        size_t start = 0;
+        while (start <= path.size()) {
+            size_t end = path.find('/', start);
+            if (end == std::string::npos) end = path.size();
+            const std::string part = path.substr(start, end - start);
+            if (part.empty() || part == "." || part == "..") {
+                why = part == ".." ? "\"..\" would leave the resource root" : "the path has an empty part";
+                break;
+            }
+            start = end + 1;
+        }
+    }
+    if (!why) return true;
+    Log::Error("ASSETS: [" + path + "] refused: " + why);
+    return false;
+}
+
+std::shared_ptr<Template> Resources::LoadTemplate(const std::string& path) {
+    std::string root;
+    auto file = FileFor(path, ".json", root);
+    if (!file) return nullptr;
+    Cache& c = CacheForRoot(root);
+    if (auto it = c.templates.find(path); it != c.templates.end()) return it->second;
+    if (!IsFile(*file)) return nullptr;
+    auto text = ReadAll(*file, path);
+    if (!text) return nullptr;
+    auto tpl = Template::Parse(path, *text);
+    if (tpl) c.templates[path] = tpl;
+    return tpl;
+}
+
+std::shared_ptr<TextAsset> Resources::LoadText(const std::string& path) {
+    std::string root;
+    auto file = FileFor(path, ".txt", root);
+    if (!file) return nullptr;
+    Cache& c = CacheForRoot(root);
+    if (auto it = c.texts.find(path); it != c.texts.end()) return it->second;
+    if (!IsFile(*file)) return nullptr;
+    auto text = ReadAll(*file, path);
+    if (!text) return nullptr;
+    auto asset = std::make_shared<TextAsset>(path, std::move(*text));
+    c.texts[path] = asset;
+    return asset;
+}
+
+std::shared_ptr<AudioClip> Resources::LoadClip(const std::string& path) {
+    std::string root;
+    auto wav = FileFor(path, ".wav", root);
+    if (!wav) return nullptr;
+    Cache& c = CacheForRoot(root);
+    if (auto it = c.clips.find(path); it != c.clips.end()) return it->second;
+    const fs::path ogg = fs::path(root) / (path + ".ogg");
+    const bool isWav = IsFile(*wav);
+    if (!isWav && !IsFile(ogg)) return nullptr;
+    const fs::path& file = isWav ? *wav : ogg;
+    auto data = ReadAll(file, path);
+    if (!data) return nullptr;
+    std::string why;
+    auto clip = isWav ? AudioClip::FromWav(LastPart(path), Bytes(*data), &why)
+                      : AudioClip::FromOgg(LastPart(path), Bytes(*data), &why);
+    if (!clip) {
+        Log::Error("ASSETS: [" + path + "] bad sound file " + file.filename().string() + ": " + why);
+        return nullptr;
+    }
+    c.clips[path] = clip;
+    return clip;
+}
+
+std::shared_ptr<Texture> Resources::LoadTexture(const std::string& path) {
+    std::string root;
+    auto file = FileFor(path, ".png", root);
+    if (!file) return nullptr;
+    Cache& c = CacheForRoot(root);
+    if (auto it = c.textures.find(path); it != c.textures.end()) return it->second;
+    if (!IsFile(*file)) return nullptr;
+    auto data = ReadAll(*file, path);
+    if (!data) return nullptr;
+    std::string why;
+    auto tex = Texture::Decode(Bytes(*data), &why);
+    if (!tex) {
+        Log::Error("ASSETS: [" + path + "] bad picture " + file->filename().string() + ": " + why);
+        return nullptr;
+    }
+    tex->SetName(LastPart(path));
+    c.textures[path] = tex;
+    return tex;
+}
+
+std::shared_ptr<Sprite> Resources::LoadSprite(const std::string& path) {
+    if (!CheckPath(path)) return nullptr;
+    {
+        Cache& c = CacheForRoot(Root());
+        if (auto it = c.sprites.find(path); it != c.sprites.end()) return it->second;
+    }
+    auto tex = LoadTexture(path);
+    if (!tex) return nullptr;
+    auto sprite = std::make_shared<Sprite>(tex, LastPart(path));
+    CacheForRoot(Root()).sprites[path] = sprite;
+    return sprite;
+}
+
+bool Resources::Exists(const std::string& path) {
+    if (!CheckPath(path)) return false;
+    const std::string root = Root();
+    if (root.empty()) return false;
+    for (const char* ext : {".json", ".txt", ".wav", ".ogg", ".png"})
+        if (IsFile(fs::path(root) / (path + ext))) return true;
+    return false;
+}
+
+void Resources::ClearCache() {
+    TheCache().Clear();
+}
+
+}  // namespace engine

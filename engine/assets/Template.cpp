@@ -1,0 +1,234 @@
+#include "engine/assets/Template.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+struct Fault {
+    std::string what;
+    std::string where;
+};
+
+const char* ShapeName(const json& v) {
+    switch (v.type()) {
+        case json::value_t::null:
+            return "null";
+        case json::value_t::object:
+            return "an object";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::string:
+            return "a text";
+        case json::value_t::boolean:
+            return "a boolean";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned:
+        case json::value_t::number_float:
+            return "a number";
+        default:
+            return "an unsupported value";
+    }
+}
+
+class Parser {
+public:
+    Parser(const std::string& path) : m_path(path) {}
+
+    void ParseNode(const json& v, const std::string& where, const std::string& parentPath, bool isRoot,
+                   TemplateNode& out) {
+        if (!v.is_object())
+            throw Fault{std::string("an object must be a JSON object, not ") + ShapeName(v), where};
+        if (v.contains("template")) {
+            ParseInstance(v, where, parentPath, out);
+            return;
+        }
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            const std::string& key = it.key();
+            const json& val = it.value();
+            const std::string at = where + "/" + key;
+            if (key == "name") {
+                out.name = Text(val, at);
+            } else if (key == "tag") {
+                out.tag = Text(val, at);
+            } else if (key == "layer") {
+                ParseLayer(val, at, out);
+            } else if (key == "active") {
+                out.active = Bool(val, at);
+            } else if (key == "position") {
+                out.position = Vector(val, at, false);
+            } else if (key == "rotation") {
+                out.rotation = Vector(val, at, false);
+            } else if (key == "scale") {
+                out.scale = Vector(val, at, true);
+            } else if (key != "components" && key != "children") {
+                Unknown(key, at);
+            }
+        }
+        out.objectPath = parentPath.empty() ? out.name.value_or(isRoot ? RootDefaultName() : "GameObject")
+                                            : parentPath + "/" + out.name.value_or("GameObject");
+        if (auto it = v.find("components"); it != v.end()) {
+            const std::string at = where + "/components";
+            if (!it->is_array())
+                throw Fault{std::string("\"components\" must be an array, not ") + ShapeName(*it), at};
+            for (size_t i = 0; i < it->size(); ++i)
+                out.components.push_back(
+                    ParseComponent((*it)[i], at + "/" + std::to_string(i), out.objectPath));
+        }
+        if (auto it = v.find("children"); it != v.end()) {
+            const std::string at = where + "/children";
+            if (!it->is_array())
+                throw Fault{std::string("\"children\" must be an array, not ") + ShapeName(*it), at};
+            out.children.resize(it->size());
+            for (size_t i = 0; i < it->size(); ++i)
+                ParseNode((*it)[i], at + "/" + std::to_string(i), out.objectPath, false, out.children[i]);
+        }
+    }
+
+    std::string RootDefaultName() const {
+        const auto slash = m_path.find_last_of('/');
+        return slash == std::string::npos ? m_path : m_path.substr(slash + 1);
+    }
+
+private:
+    void ParseInstance(const json& v, const std::string& where, const std::string& parentPath,
+                       TemplateNode& out) {
+        out.templateRef = Text(v["template"], where + "/template");
+        if (out.templateRef.empty())
+            throw Fault{"\"template\" must name a resource path", where + "/template"};
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            const std::string& key = it.key();
+            const json& val = it.value();
+            const std::string at = where + "/" + key;
+            if (key == "template") continue;
+            if (key == "name") {
+                out.name = Text(val, at);
+            } else if (key == "tag") {
+                out.tag = Text(val, at);
+            } else if (key == "layer") {
+                ParseLayer(val, at, out);
+            } else if (key == "active") {
+                out.active = Bool(val, at);
+            } else if (key == "position") {
+                out.position = Vector(val, at, false);
+            } else if (key == "rotation") {
+                out.rotation = Vector(val, at, false);
+            } else if (key == "scale") {
+                out.scale = Vector(val, at, true);
+            } else if (key == "components" || key == "children") {
+                throw Fault{"an instance of another template may not add \"" + key + "\"", at};
+            } else {
+                Unknown(key, at);
+            }
+        }
+        const std::string own =
+            out.name.value_or(out.templateRef.substr(out.templateRef.find_last_of('/') + 1));
+        out.objectPath = parentPath.empty() ? own : parentPath + "/" + own;
+    }
+
+    TemplateComponent ParseComponent(const json& v, const std::string& where, const std::string& objectPath) {
+        if (!v.is_object())
+            throw Fault{std::string("a component must be an object, not ") + ShapeName(v), where};
+        auto type = v.find("type");
+        if (type == v.end()) throw Fault{"a component needs a \"type\"", where};
+        TemplateComponent c;
+        c.type = Text(*type, where + "/type");
+        if (auto en = v.find("enabled"); en != v.end()) c.enabled = Bool(*en, where + "/enabled");
+        c.fields = v;
+        c.known = ComponentRegistry::Has(c.type);
+        if (!c.known)
+            Log::Error("ASSETS: [" + m_path + "] object \"" + objectPath + "\": unknown component type \"" +
+                       c.type + "\" (skipped)");
+        return c;
+    }
+
+    void ParseLayer(const json& v, const std::string& at, TemplateNode& out) {
+        if (v.is_string()) {
+            out.layerName = v.get<std::string>();
+        } else if (v.is_number_integer() || v.is_number_unsigned()) {
+            const auto i = v.get<int64_t>();
+            if (i < 0 || i >= Layers::kCount)
+                throw Fault{"layer index " + std::to_string(i) + " is outside 0.." +
+                                std::to_string(Layers::kCount - 1),
+                            at};
+            out.layerIndex = static_cast<int>(i);
+        } else {
+            throw Fault{std::string("\"layer\" must be a layer name or index, not ") + ShapeName(v), at};
+        }
+    }
+
+    void Unknown(const std::string& key, const std::string& at) {
+        if (!key.empty() && key[0] == '_') return;
+        Log::Warning("ASSETS: [" + m_path + "] unknown key \"" + key + "\" ignored (at " + at + ")");
+    }
+
+    static std::string Text(const json& v, const std::string& at) {
+        if (!v.is_string()) throw Fault{std::string("expected a text, found ") + ShapeName(v), at};
+        return v.get<std::string>();
+    }
+    static bool Bool(const json& v, const std::string& at) {
+        if (!v.is_boolean()) throw Fault{std::string("expected true or false, found ") + ShapeName(v), at};
+        return v.get<bool>();
+    }
+    static float Number(const json& v, const std::string& at) {
+        if (!v.is_number()) throw Fault{std::string("expected a number, found ") + ShapeName(v), at};
+        const double d = v.get<double>();
+        if (!std::isfinite(d)) throw Fault{"expected a finite number", at};
+        return static_cast<float>(d);
+    }
+    static Vec3 Vector(const json& v, const std::string& at, bool allowScalar) {
+        if (allowScalar && v.is_number()) {
+            const float s = Number(v, at);
+            return Vec3(s, s, s);
+        }
+        if (!v.is_array() || v.size() != 3)
+            throw Fault{std::string("expected [x, y, z]") + (allowScalar ? " or one number" : "") +
+                            ", found " +
+                            (v.is_array() ? "an array of " + std::to_string(v.size()) : ShapeName(v)),
+                        at};
+        return Vec3(Number(v[0], at + "/0"), Number(v[1], at + "/1"), Number(v[2], at + "/2"));
+    }
+
+    std::string m_path;
+};
+
+}  // namespace
+
+std::shared_ptr<Template> Template::Parse(const std::string& path, const std::string& text) {
+    auto tpl = std::shared_ptr<Template>(new Template());
+    tpl->m_path = path;
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        // e.what() carries the line and column ("parse error at line 3, column 5: ...").
+        Log::Error("ASSETS: [" + path + "] malformed template: bad JSON: " + e.what());
+        return nullptr;
+    }
+    try {
+        Parser parser(path);
+        if (doc.is_object() && doc.contains("template"))
+            throw Fault{"the root of a template cannot be an instance of another template", "/template"};
+        parser.ParseNode(doc, "", "", true, tpl->m_root);
+    } catch (const Fault& f) {
+        Log::Error("ASSETS: [" + path + "] malformed template: " + f.what + " (at " +
+                   (f.where.empty() ? "/" : f.where) + ")");
+        return nullptr;
+    }
+    return tpl;
+}
+
+std::string Template::RootName() const {
+    if (m_root.name) return *m_root.name;
+    const auto slash = m_path.find_last_of('/');
+    return slash == std::string::npos ? m_path : m_path.substr(slash + 1);
+}
+
+}  // namespace engine

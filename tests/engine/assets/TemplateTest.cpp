@@ -1,0 +1,277 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TplProbe.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Layers.h"
+#include "support/EngineFixture.h"
+#include "support/TempDir.h"
+
+REGISTER_COMPONENT(TplProbe);
+
+using namespace engine;
+
+namespace {
+
+class TemplateTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Resources::SetRoot(SLINGSLICE_FIXTURES_DIR "/templates");
+        TplProbe::Calls().clear();
+    }
+    void TearDown() override {
+        Resources::SetRoot("");
+        EngineTest::TearDown();
+    }
+    static std::vector<std::string> Calls() { return TplProbe::Calls(); }
+    static TplProbe* Probe(GameObject* go) { return go ? go->GetComponent<TplProbe>() : nullptr; }
+};
+
+bool Near(const Vec3& a, const Vec3& b) {
+    return glm::length(a - b) < 1e-4f;
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+}  // namespace
+
+TEST_F(TemplateTest, TreeIsBuiltWithItsPlacementAndNestedTemplate) {
+    auto tpl = Resources::LoadTemplate("Prefab/Tree");
+    ASSERT_NE(tpl, nullptr);
+    GameObject* root = Instantiate(*tpl);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Name(), "Tree");
+    EXPECT_EQ(root->Tag(), "Player");
+    EXPECT_EQ(root->Layer(), Layers::NameToLayer("UI"));
+    EXPECT_TRUE(Near(root->transform()->LocalPosition(), Vec3(1, 2, 3)));
+    EXPECT_TRUE(Near(root->transform()->LocalScale(), Vec3(2, 2, 2)));
+    EXPECT_TRUE(Near(root->transform()->Forward(), Vec3(1, 0, 0)));
+
+    Transform* t = root->transform();
+    ASSERT_EQ(t->ChildCount(), 3);
+    EXPECT_EQ(t->GetChild(0)->gameObject()->Name(), "Arm");
+    EXPECT_EQ(t->GetChild(1)->gameObject()->Name(), "Hidden");
+    EXPECT_FALSE(t->GetChild(1)->gameObject()->ActiveSelf());
+    Transform* hand = t->Find("Arm/Hand");
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(hand->gameObject()->Layer(), 4);
+    ASSERT_NE(hand->Find("Tip"), nullptr);
+
+    // The nested template: its own root's values, overridden by the including child.
+    Transform* dot = t->Find("Dot1");
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->gameObject()->Tag(), "Dots");
+    EXPECT_TRUE(Near(dot->LocalPosition(), Vec3(0, 0, 5)));
+    EXPECT_TRUE(Near(dot->LocalScale(), Vec3(0.5f, 0.5f, 0.5f)));
+    ASSERT_NE(dot->Find("Core"), nullptr);
+    EXPECT_EQ(log->CountLevel(LogLevel::Error), 0);
+    EXPECT_EQ(log->CountLevel(LogLevel::Warning), 0);
+}
+
+TEST_F(TemplateTest, HooksRunInTheDocumentedOrder) {
+    GameObject* root = Instantiate(Resources::LoadTemplate("Prefab/Tree"));
+    ASSERT_NE(root, nullptr);
+    // LoadFields of every component first, in tree order (the nested template's at its place);
+    // then Awake/OnEnable per object in tree order; the disabled one gets Awake only; the inactive
+    // child none.
+    const std::vector<std::string> expected = {
+        "root.LoadFields", "root2.LoadFields", "arm.LoadFields", "hand.LoadFields", "hidden.LoadFields",
+        "dot.LoadFields",  "root.Awake",       "root.OnEnable",  "root2.Awake",     "arm.Awake",
+        "arm.OnEnable",    "hand.Awake",       "hand.OnEnable",  "dot.Awake",       "dot.OnEnable",
+    };
+    EXPECT_EQ(Calls(), expected);
+
+    TplProbe::Calls().clear();
+    eng->RunFrame();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"root.Start", "arm.Start", "hand.Start", "dot.Start"}));
+
+    TplProbe::Calls().clear();
+    root->transform()->Find("Hidden")->gameObject()->SetActive(true);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"hidden.Awake", "hidden.OnEnable"}));
+}
+
+TEST_F(TemplateTest, ReferencesResolveAgainstTheirOwnTemplate) {
+    GameObject* root = Instantiate(Resources::LoadTemplate("Prefab/Tree"));
+    ASSERT_NE(root, nullptr);
+    Transform* t = root->transform();
+    auto probes = root->GetComponents<TplProbe>();
+    ASSERT_EQ(probes.size(), 2u);
+    TplProbe* top = probes[0];
+    EXPECT_EQ(top->target.Get(), t->Find("Arm/Hand/Tip")->gameObject()) << "a later object already exists";
+    EXPECT_EQ(top->dotCore.Get(), t->Find("Dot1/Core")->gameObject()) << "into a nested instance";
+    ASSERT_NE(top->prefab, nullptr);
+    EXPECT_EQ(top->prefab, Resources::LoadTemplate("Prefab/Dot")) << "template references share the cache";
+    EXPECT_EQ(probes[1]->target.Get(), root) << "\".\" is the root";
+    EXPECT_EQ(Probe(t->Find("Arm")->gameObject())->target.Get(), root) << "\"\" is the root";
+    EXPECT_EQ(Probe(t->Find("Arm/Hand")->gameObject())->target.Get(), t->Find("Arm/Hand/Tip")->gameObject());
+    // Inside the nested template, paths start at its own root.
+    TplProbe* dot = Probe(t->Find("Dot1")->gameObject());
+    EXPECT_EQ(dot->target.Get(), t->Find("Dot1/Core")->gameObject());
+    EXPECT_EQ(dot->templatePath, "Prefab/Dot");
+    EXPECT_EQ(dot->objectPath, "Tree/Dot1");
+
+    EXPECT_FLOAT_EQ(top->speed, 2.5f);
+    EXPECT_EQ(top->count, 3);
+    EXPECT_EQ(top->tint, Color(1, 0, 0, 128 / 255.0f));
+    EXPECT_EQ(top->points, (std::vector<Vec3>{Vec3(0, 0, 0), Vec3(1, 2, 3)}));
+    EXPECT_FALSE(probes[1]->Enabled());
+}
+
+TEST_F(TemplateTest, InstancesAreIndependentAndPlacedAsAsked) {
+    auto tpl = Resources::LoadTemplate("Prefab/Dot");
+    ASSERT_NE(tpl, nullptr);
+    GameObject* parent = GameObject::Create("Parent");
+    parent->transform()->SetPosition(Vec3(10, 0, 0));
+    GameObject* a = Instantiate(*tpl, parent->transform());
+    GameObject* b = Instantiate(*tpl, Vec3(0, 3, 0), QuatFromEuler(Vec3(0, 0, 90)), parent->transform());
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->transform()->Parent(), parent->transform());
+    EXPECT_TRUE(Near(a->transform()->Position(), Vec3(10, 0, 0)));
+    EXPECT_TRUE(Near(b->transform()->Position(), Vec3(0, 3, 0))) << "world position";
+    EXPECT_TRUE(Near(b->transform()->Up(), Vec3(-1, 0, 0)));
+    EXPECT_EQ(Probe(a)->target.Get(), a->transform()->Find("Core")->gameObject());
+    EXPECT_EQ(Probe(b)->target.Get(), b->transform()->Find("Core")->gameObject());
+    EXPECT_EQ(scene().SceneRoots().size(), 1u) << "instances live under the parent only";
+}
+
+TEST_F(TemplateTest, InstanceUnderAnInactiveParentWaitsForActivation) {
+    GameObject* parent = GameObject::Create("Parent");
+    parent->SetActive(false);
+    Instantiate(Resources::LoadTemplate("Prefab/Dot"), parent->transform());
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"dot.LoadFields"}));
+    parent->SetActive(true);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"dot.LoadFields", "dot.Awake", "dot.OnEnable"}));
+}
+
+TEST_F(TemplateTest, TemplateFileIsParsedOnce) {
+    TempDir dir;
+    WriteFile(dir.File("Prefab/A.json"), R"({"name": "First"})");
+    Resources::SetRoot(dir.Path());
+    auto first = Resources::LoadTemplate("Prefab/A");
+    ASSERT_NE(first, nullptr);
+    WriteFile(dir.File("Prefab/A.json"), R"({"name": "Second"})");
+    auto again = Resources::LoadTemplate("Prefab/A");
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again->RootName(), "First");
+}
+
+// ---- faults ----
+
+TEST_F(TemplateTest, MalformedTemplatesLoadAsNothingWithPathAndFault) {
+    struct Case {
+        const char* path;
+        const char* fault;
+    } cases[] = {
+        {"Bad/Syntax", "bad JSON"},
+        {"Bad/Syntax", "line 5"},
+        {"Bad/Shape", "expected [x, y, z]"},
+        {"Bad/Shape", "/children/0/children/0/position"},
+    };
+    for (const Case& c : cases) {
+        log->Clear();
+        EXPECT_EQ(Resources::LoadTemplate(c.path), nullptr) << c.path;
+        EXPECT_TRUE(log->Contains(LogLevel::Error, std::string("[") + c.path + "] malformed template"))
+            << c.path;
+        EXPECT_TRUE(log->Contains(LogLevel::Error, c.fault)) << c.path << " should mention " << c.fault;
+    }
+}
+
+TEST_F(TemplateTest, WrongShapesAreFaultsOfTheWholeFile) {
+    TempDir dir;
+    Resources::SetRoot(dir.Path());
+    struct Case {
+        const char* json;
+        const char* fault;
+    } cases[] = {
+        {R"([1, 2])", "an object must be a JSON object"},
+        {R"({"name": 5})", "/name"},
+        {R"({"active": "yes"})", "expected true or false"},
+        {R"({"scale": [1, "2", 3]})", "/scale/1"},
+        {R"({"layer": 40})", "outside 0..31"},
+        {R"({"layer": [1]})", "layer name or index"},
+        {R"({"components": {"type": "TplProbe"}})", "\"components\" must be an array"},
+        {R"({"components": [{"id": "x"}]})", "needs a \"type\""},
+        {R"({"components": [{"type": 3}]})", "/components/0/type"},
+        {R"({"children": [{"name": "a"}, 7]})", "/children/1"},
+        {R"({"children": [{"template": "Prefab/Dot", "children": []}]})", "may not add \"children\""},
+        {R"({"template": "Prefab/Dot"})", "cannot be an instance"},
+        {"", "bad JSON"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "T" + std::to_string(n++);
+        WriteFile(dir.File(name + ".json"), c.json);
+        log->Clear();
+        EXPECT_EQ(Resources::LoadTemplate(name), nullptr) << c.json;
+        EXPECT_TRUE(log->Contains(LogLevel::Error, "[" + name + "] malformed template")) << c.json;
+        EXPECT_TRUE(log->Contains(LogLevel::Error, c.fault)) << c.json << " should mention " << c.fault;
+    }
+}
+
+TEST_F(TemplateTest, UnknownComponentIsSkippedAndTheRestLoads) {
+    auto tpl = Resources::LoadTemplate("Bad/UnknownComponent");
+    ASSERT_NE(tpl, nullptr);
+    EXPECT_TRUE(log->Contains(LogLevel::Error,
+                              "[Bad/UnknownComponent] object \"Unknown/Child\": unknown "
+                              "component type \"NoSuchComponent\""));
+    GameObject* root = Instantiate(*tpl);
+    ASSERT_NE(root, nullptr);
+    GameObject* child = root->transform()->Find("Child")->gameObject();
+    EXPECT_EQ(child->Components().size(), 2u) << "transform and the known component";
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"before.LoadFields", "after.LoadFields", "before.Awake",
+                                                 "before.OnEnable", "after.Awake", "after.OnEnable"}));
+}
+
+TEST_F(TemplateTest, BadFieldValuesAreLoggedAndGiveDefaults) {
+    GameObject* root = Instantiate(Resources::LoadTemplate("Prefab/WrongFields"));
+    ASSERT_NE(root, nullptr);
+    TplProbe* p = Probe(root->transform()->Find("Child")->gameObject());
+    ASSERT_NE(p, nullptr);
+    EXPECT_FLOAT_EQ(p->speed, 1.0f);
+    EXPECT_EQ(p->target.Get(), nullptr);
+    EXPECT_EQ(p->prefab, nullptr);
+    const std::string where = "[Prefab/WrongFields] object \"WrongFields/Child\" TplProbe field ";
+    EXPECT_TRUE(log->Contains(LogLevel::Error, where + "\"speed\": expected a number, found \"fast\""));
+    EXPECT_TRUE(log->Contains(LogLevel::Error, where + "\"target\": no object at \"Nope/Missing\""));
+    EXPECT_TRUE(log->Contains(LogLevel::Error, where + "\"prefab\": template \"Prefab/Absent\" not found"));
+}
+
+TEST_F(TemplateTest, TemplateThatContainsItselfStopsAtTheRepeat) {
+    GameObject* root = Instantiate(Resources::LoadTemplate("Prefab/Loop"));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->transform()->Find("Inner")->ChildCount(), 0);
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "template \"Prefab/Loop\" contains itself"));
+}
+
+TEST_F(TemplateTest, MissingNestedTemplateSkipsOnlyThatChild) {
+    TempDir dir;
+    WriteFile(dir.File("Outer.json"),
+              R"({"children": [{"name": "A"}, {"template": "Prefab/Gone", "name": "G"}, {"name": "B"}]})");
+    Resources::SetRoot(dir.Path());
+    GameObject* root = Instantiate(Resources::LoadTemplate("Outer"));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Name(), "Outer") << "the root is named after the file when it has no name";
+    ASSERT_EQ(root->transform()->ChildCount(), 2);
+    EXPECT_EQ(root->transform()->GetChild(1)->gameObject()->Name(), "B");
+    EXPECT_TRUE(
+        log->Contains(LogLevel::Error, "[Outer] object \"Outer/G\": template \"Prefab/Gone\" not found"));
+}
+
+TEST_F(TemplateTest, UnknownLayerNameIsLoggedAndLeavesTheDefault) {
+    TempDir dir;
+    WriteFile(dir.File("L.json"), R"({"layer": "NoSuchLayer"})");
+    Resources::SetRoot(dir.Path());
+    GameObject* root = Instantiate(Resources::LoadTemplate("L"));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Layer(), 0);
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "[L] object \"L\": unknown layer \"NoSuchLayer\""));
+}
