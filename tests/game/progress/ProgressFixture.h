@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "frame/Send.h"
+#include "frame/Singleton.h"
 #include "progress/CurrencyMgr.h"
 #include "progress/GradeMgr.h"
 #include "progress/ScoreMgr.h"
@@ -53,6 +54,7 @@ protected:
         TaskMgr::Instance().Clear();
         for (SendType type : kRecorded)
             Send::UnregisterMsg(type, Recorder(type));
+        ResetSingletonsForTest();  // the next test starts from fresh managers and a fresh bus
         engine::Clock::ClearNowForTest();
         engine::PrefStore::Shared().Close();
         RefShop::cacheMap.Clear();
