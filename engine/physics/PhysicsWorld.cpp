@@ -1,0 +1,833 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace engine {
+
+namespace detail {
+
+struct BodyEntry;
+
+// One collider in the world. It owns its Bullet shape; the collision object that carries the
+// shape is its own static object, or the btRigidBody of the body it is the shape of.
+struct ColliderEntry {
+    Collider* collider = nullptr;
+    GameObject* go = nullptr;
+    uint64_t serial = 0;
+    BodyEntry* body = nullptr;    // set when this collider is the shape of that body
+    const void* owner = nullptr;  // colliders of one owner (object or rigid body) never meet
+    // Declared so that they go in a safe order: the object, then the shapes, then the mesh data.
+    std::unique_ptr<btTriangleMesh> mesh;
+    std::unique_ptr<btCollisionShape> inner;    // the shape proper when offset by a centre
+    std::unique_ptr<btCollisionShape> shape;    // what Bullet sees (may wrap `inner`)
+    std::unique_ptr<btCollisionObject> object;  // own static object (null while a body carries it)
+    uint32_t shapeRevision = 0;
+    bool hull = false;  // a mesh collider built as its convex hull
+    Vec3 scale{0, 0, 0};
+    uint64_t tfVersion = 0;
+    int layer = -1;
+    bool trigger = false;
+    uint64_t settingsRevision = 0;
+    bool needsInsert = true;  // the carrying object must be (re)inserted into the Bullet world
+    bool inBullet = false;
+};
+
+struct BodyEntry {
+    Rigidbody* rb = nullptr;
+    GameObject* go = nullptr;
+    ColliderEntry* primary = nullptr;
+    std::unique_ptr<btRigidBody> body;
+    uint32_t revision = 0;
+    bool followsTransform = false;
+    bool needsRebuild = true;
+    uint64_t tfVersion = 0;  // the transform version the body last saw or wrote
+};
+
+}  // namespace detail
+
+using detail::BodyEntry;
+using detail::ColliderEntry;
+
+namespace {
+
+PhysicsWorld* g_world = nullptr;
+
+btVector3 ToBt(const Vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+Vec3 FromBt(const btVector3& v) {
+    return Vec3(v.x(), v.y(), v.z());
+}
+btTransform PoseOf(const Transform* tf) {
+    const Quat q = tf->Rotation();
+    return btTransform(btQuaternion(q.x, q.y, q.z, q.w), ToBt(tf->Position()));
+}
+Vec3 AbsScale(const Transform* tf) {
+    return glm::abs(tf->LossyScale());
+}
+// Bullet damping is the share of velocity lost per second; drag is a rate.
+btScalar DampingOf(float drag) {
+    return static_cast<btScalar>(std::clamp(1.0f - std::exp(-drag), 0.0f, 1.0f));
+}
+
+constexpr float kTinyExtent = 1e-4f;
+
+struct ContactKey {
+    uint64_t a, b;
+    bool operator<(const ContactKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+    bool operator==(const ContactKey& o) const { return a == o.a && b == o.b; }
+};
+
+enum class ContactEvent : int32_t { Enter, Stay, Exit };
+
+struct Contact {
+    Collider* a = nullptr;  // the collider with the smaller serial
+    Collider* b = nullptr;
+    bool enteredA = false;  // OnTriggerEnter was delivered to a's side / b's side
+    bool enteredB = false;
+};
+
+// Pairs that collide physically: not triggers, not two bodies that cannot move, not one owner.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!a->hasContactResponse() || !b->hasContactResponse()) return;
+    if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return;
+    auto* ea = static_cast<ColliderEntry*>(a->getUserPointer());
+    auto* eb = static_cast<ColliderEntry*>(b->getUserPointer());
+    if (ea && eb && ea->owner == eb->owner) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    bool overlap = false;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() < 0) overlap = true;
+        return 0;
+    }
+};
+
+// Closest hit among colliders whose object's layer is in the mask, read at the time of the cast.
+struct MaskedRayCallback : btCollisionWorld::ClosestRayResultCallback {
+    MaskedRayCallback(const btVector3& from, const btVector3& to, uint32_t mask_, bool triggers_)
+        : ClosestRayResultCallback(from, to), mask(mask_), triggers(triggers_) {
+        // Our own test below decides; keep Bullet's group test from ever refusing.
+        m_collisionFilterGroup = -1;
+        m_collisionFilterMask = -1;
+        // The default sub-simplex cast reports any shape within about 0.01 of the ray's start
+        // as hit at distance 0; the GJK cast measures the distance properly.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
+        if (!e || !e->collider) return false;
+        if (!triggers && e->collider->IsTrigger()) return false;
+        const int layer = e->go->Layer();
+        return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        // A ray that starts inside a shape reports it at distance 0 with a normal along the ray:
+        // such a collider does not count as hit.
+        if (r.m_hitFraction <= 0) return m_closestHitFraction;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    uint32_t mask;
+    bool triggers;
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btSphereShape placeholder{0.05f};  // the shape of a body without a collider (it meets nothing)
+
+    std::vector<std::unique_ptr<ColliderEntry>> colliders;
+    std::vector<std::unique_ptr<BodyEntry>> bodies;
+    uint64_t nextSerial = 1;
+    bool topologyDirty = false;
+    uint64_t settingsRevision = 0;
+    uint64_t steps = 0;
+
+    std::map<ContactKey, Contact> contacts;
+    struct PendingEvent {
+        ContactEvent type;
+        ContactKey key;
+        Collider* a;
+        Collider* b;
+    };
+    std::vector<PendingEvent> events;
+    std::map<ContactKey, std::pair<bool, bool>> exitTo;  // which sides of an ending contact had entered
+    struct Current {
+        ContactKey key;
+        Collider* a;
+        Collider* b;
+    };
+    std::vector<Current> current;
+    bool reporting = false;
+    struct QueuedExit {
+        Collider* to;
+        Collider* other;
+    };
+    std::vector<QueuedExit> queuedExits;
+
+    Impl() {
+        dispatcher.setNearCallback(&NearCallback);
+        world.setGravity(ToBt(PhysicsSettings::Gravity()));
+        settingsRevision = PhysicsSettings::Revision();
+    }
+
+    ~Impl() {
+        for (auto& b : bodies) {
+            if (b->body && b->body->isInWorld()) world.removeRigidBody(b->body.get());
+            b->rb->SetEntry(nullptr, nullptr);
+        }
+        for (auto& c : colliders) {
+            if (c->object && c->inBullet) world.removeCollisionObject(c->object.get());
+            c->collider->SetEntry(nullptr, nullptr);
+        }
+        bodies.clear();
+        colliders.clear();
+    }
+
+    // ---- shapes ----
+
+    // The collision object that carries this collider's shape now (null when none).
+    btCollisionObject* CarrierOf(ColliderEntry& e) {
+        if (e.body) return e.body->body.get();
+        return e.object.get();
+    }
+
+    bool WantsHull(const ColliderEntry& e) const {
+        auto* mc = dynamic_cast<const MeshCollider*>(e.collider);
+        if (!mc) return false;
+        return mc->Convex() || (e.body && !e.body->rb->FollowsTransform());
+    }
+
+    // Builds the Bullet shape from the collider's parameters and its object's scale.
+    void BuildShape(ColliderEntry& e) {
+        e.shape.reset();
+        e.inner.reset();
+        e.mesh.reset();
+        const Transform* tf = e.go->transform();
+        const Vec3 s = AbsScale(tf);
+        const Vec3 signedScale = tf->LossyScale();
+        e.scale = s;
+        e.shapeRevision = e.collider->ShapeRevision();
+        e.hull = WantsHull(e);
+        Vec3 center(0, 0, 0);
+        std::unique_ptr<btCollisionShape> shape;
+        if (auto* box = dynamic_cast<BoxCollider*>(e.collider)) {
+            Vec3 half = glm::max(box->Size() * s * 0.5f, Vec3(kTinyExtent));
+            auto b = std::make_unique<btBoxShape>(ToBt(half));
+            const float minHalf = std::min(half.x, std::min(half.y, half.z));
+            b->setMargin(std::min(0.04f, minHalf * 0.25f));
+            shape = std::move(b);
+            center = box->Center() * signedScale;
+        } else if (auto* sphere = dynamic_cast<SphereCollider*>(e.collider)) {
+            shape = std::make_unique<btSphereShape>(std::max(sphere->WorldRadius(), kTinyExtent));
+            center = sphere->Center() * signedScale;
+        } else if (auto* cap = dynamic_cast<CapsuleCollider*>(e.collider)) {
+            const float r = std::max(cap->WorldRadius(), kTinyExtent);
+            const float seg = cap->WorldSegmentLength();
+            if (seg <= kTinyExtent) {
+                shape = std::make_unique<btSphereShape>(r);
+            } else if (cap->Direction() == 0) {
+                shape = std::make_unique<btCapsuleShapeX>(r, seg);
+            } else if (cap->Direction() == 2) {
+                shape = std::make_unique<btCapsuleShapeZ>(r, seg);
+            } else {
+                shape = std::make_unique<btCapsuleShape>(r, seg);
+            }
+            center = cap->Center() * signedScale;
+        } else if (auto* mc = dynamic_cast<MeshCollider*>(e.collider)) {
+            const auto& v = mc->Vertices();
+            const auto& idx = mc->Indices();
+            if (e.hull) {
+                if (!v.empty()) {
+                    auto hull = std::make_unique<btConvexHullShape>();
+                    for (const Vec3& p : v)
+                        hull->addPoint(ToBt(p * signedScale), false);
+                    hull->recalcLocalAabb();
+                    hull->setMargin(0.01f);
+                    shape = std::move(hull);
+                }
+            } else if (idx.size() >= 3) {
+                auto mesh = std::make_unique<btTriangleMesh>(true, false);
+                for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+                    if (idx[i] >= v.size() || idx[i + 1] >= v.size() || idx[i + 2] >= v.size()) continue;
+                    mesh->addTriangle(ToBt(v[idx[i]] * signedScale), ToBt(v[idx[i + 1]] * signedScale),
+                                      ToBt(v[idx[i + 2]] * signedScale));
+                }
+                if (mesh->getNumTriangles() > 0) {
+                    shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
+                    e.mesh = std::move(mesh);
+                }
+            }
+        }
+        if (!shape) return;
+        if (glm::length(center) > 1e-6f) {
+            auto compound = std::make_unique<btCompoundShape>(false, 1);
+            btTransform local;
+            local.setIdentity();
+            local.setOrigin(ToBt(center));
+            compound->addChildShape(local, shape.get());
+            e.inner = std::move(shape);
+            e.shape = std::move(compound);
+        } else {
+            e.shape = std::move(shape);
+        }
+    }
+
+    // ---- insertion ----
+
+    int GroupOf(int layer) const { return static_cast<int>(1u << layer); }
+    int MaskOf(int layer) const { return static_cast<int>(PhysicsSettings::CollisionMask(layer)); }
+
+    void RemoveStatic(ColliderEntry& e) {
+        if (e.object && e.inBullet) world.removeCollisionObject(e.object.get());
+        e.inBullet = false;
+    }
+
+    void InsertStatic(ColliderEntry& e) {
+        RemoveStatic(e);
+        if (!e.shape) {
+            e.object.reset();
+            return;
+        }
+        if (!e.object) e.object = std::make_unique<btCollisionObject>();
+        btCollisionObject& o = *e.object;
+        o.setCollisionShape(e.shape.get());
+        o.setUserPointer(&e);
+        int flags = btCollisionObject::CF_STATIC_OBJECT;
+        if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        o.setCollisionFlags(flags);
+        o.setWorldTransform(PoseOf(e.go->transform()));
+        world.addCollisionObject(&o, GroupOf(e.layer), MaskOf(e.layer));
+        e.inBullet = true;
+    }
+
+    void RemoveBodyObject(BodyEntry& b) {
+        if (b.body && b.body->isInWorld()) world.removeRigidBody(b.body.get());
+    }
+
+    // (Re)creates the body's btRigidBody around its primary collider's shape (or the placeholder).
+    void RebuildBody(BodyEntry& b) {
+        RemoveBodyObject(b);
+        Rigidbody& rb = *b.rb;
+        // A body that followed its transform starts at rest when it turns dynamic.
+        const bool wasFollowing = b.body && b.followsTransform;
+        const Vec3 v = wasFollowing ? Vec3(0) : rb.Velocity();
+        const Vec3 w = wasFollowing ? Vec3(0) : rb.AngularVelocity();
+        b.followsTransform = rb.FollowsTransform();
+        b.revision = rb.Revision();
+        ColliderEntry* p = b.primary;
+        btCollisionShape* shape = (p && p->shape) ? p->shape.get() : &placeholder;
+        const bool dynamic = !b.followsTransform;
+        const btScalar mass = dynamic ? rb.Mass() : 0;
+        btVector3 inertia(0, 0, 0);
+        if (dynamic) shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, shape, inertia);
+        ci.m_startWorldTransform = PoseOf(b.go->transform());
+        ci.m_linearDamping = DampingOf(rb.Drag());
+        ci.m_angularDamping = DampingOf(rb.AngularDrag());
+        b.body = std::make_unique<btRigidBody>(ci);
+        btRigidBody& body = *b.body;
+        body.setUserPointer(p && p->shape ? p : nullptr);
+        int flags = body.getCollisionFlags();
+        if (!dynamic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (p && p->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        body.setCollisionFlags(flags);
+        if (!dynamic) body.setActivationState(DISABLE_DEACTIVATION);
+        if (!rb.UseGravity()) body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        if (dynamic) {
+            btVector3 c;
+            btScalar radius;
+            shape->getBoundingSphere(c, radius);
+            body.setCcdMotionThreshold(radius * 0.5f);
+            body.setCcdSweptSphereRadius(radius * 0.4f);
+        }
+        const bool meets = p && p->shape;
+        const int layer = b.go->Layer();
+        world.addRigidBody(&body, meets ? GroupOf(layer) : 0, meets ? MaskOf(layer) : 0);
+        if (!rb.UseGravity()) body.setGravity(btVector3(0, 0, 0));
+        if (dynamic) {
+            body.setLinearVelocity(ToBt(v));
+            body.setAngularVelocity(ToBt(w));
+        }
+        b.tfVersion = b.go->transform()->Version();
+        b.needsRebuild = false;
+        if (p) {
+            p->needsInsert = false;
+            p->inBullet = meets;
+        }
+    }
+
+    // ---- bindings: which collider is the shape of which body ----
+
+    void ResolveBindings() {
+        topologyDirty = false;
+        for (auto& bp : bodies) {
+            BodyEntry& b = *bp;
+            ColliderEntry* want = nullptr;
+            for (Collider* c : b.go->GetComponents<Collider>()) {
+                if (c->Entry()) {
+                    want = c->Entry();
+                    break;
+                }
+            }
+            if (want != b.primary) {
+                if (b.primary) {
+                    b.primary->body = nullptr;
+                    b.primary->needsInsert = true;
+                }
+                RemoveBodyObject(b);
+                if (want) {
+                    RemoveStatic(*want);
+                    want->object.reset();
+                    want->body = &b;
+                }
+                b.primary = want;
+                b.needsRebuild = true;
+            }
+        }
+        for (auto& cp : colliders)
+            cp->owner = OwnerOf(*cp);
+    }
+
+    const void* OwnerOf(const ColliderEntry& e) const {
+        if (e.body) return e.body->rb;
+        for (Transform* t = e.go->transform(); t; t = t->Parent()) {
+            if (auto* rb = t->gameObject()->GetComponent<Rigidbody>())
+                if (rb->Entry()) return rb;
+        }
+        return e.go;
+    }
+
+    // ---- sync: scene -> Bullet ----
+
+    void SyncAll() {
+        const uint64_t rev = PhysicsSettings::Revision();
+        const bool settingsChanged = rev != settingsRevision;
+        if (settingsChanged) {
+            settingsRevision = rev;
+            world.setGravity(ToBt(PhysicsSettings::Gravity()));
+            for (auto& b : bodies)
+                b->needsRebuild = true;
+        }
+        if (topologyDirty) ResolveBindings();
+
+        for (auto& cp : colliders) {
+            ColliderEntry& e = *cp;
+            const Transform* tf = e.go->transform();
+            const uint64_t ver = tf->Version();
+            const bool moved = ver != e.tfVersion;
+            bool rebuild = e.collider->ShapeRevision() != e.shapeRevision || WantsHull(e) != e.hull;
+            if (moved) {
+                if (AbsScale(tf) != e.scale) rebuild = true;
+                if (!e.body) e.owner = OwnerOf(e);
+            }
+            if (rebuild) {
+                // Take the old shape out of Bullet before it goes.
+                if (e.body)
+                    RemoveBodyObject(*e.body);
+                else
+                    RemoveStatic(e);
+                BuildShape(e);
+                e.needsInsert = true;
+            }
+            const int layer = e.go->Layer();
+            const bool trigger = e.collider->IsTrigger();
+            if (layer != e.layer || trigger != e.trigger || settingsChanged) {
+                e.layer = layer;
+                e.trigger = trigger;
+                e.needsInsert = true;
+            }
+            if (e.body) {
+                if (e.needsInsert) e.body->needsRebuild = true;
+                e.tfVersion = ver;
+                continue;
+            }
+            if (e.needsInsert) {
+                InsertStatic(e);
+                e.needsInsert = false;
+            } else if (moved && e.inBullet) {
+                e.object->setWorldTransform(PoseOf(tf));
+                world.updateSingleAabb(e.object.get());
+            }
+            e.tfVersion = ver;
+        }
+
+        for (auto& bp : bodies) {
+            BodyEntry& b = *bp;
+            Rigidbody& rb = *b.rb;
+            if (rb.Revision() != b.revision || rb.FollowsTransform() != b.followsTransform)
+                b.needsRebuild = true;
+            if (b.needsRebuild) RebuildBody(b);
+            btRigidBody& body = *b.body;
+            const Transform* tf = b.go->transform();
+            const uint64_t ver = tf->Version();
+            if (ver != b.tfVersion) {
+                body.setWorldTransform(PoseOf(tf));
+                if (!b.followsTransform) {
+                    body.setInterpolationWorldTransform(body.getWorldTransform());
+                    body.activate(true);
+                }
+                world.updateSingleAabb(&body);
+                b.tfVersion = ver;
+            }
+            Rigidbody::Pending& pending = rb.PendingChanges();
+            if (!b.followsTransform) {
+                bool touched = false;
+                if (pending.hasVelocity) {
+                    body.setLinearVelocity(ToBt(rb.Velocity()));
+                    touched = true;
+                }
+                if (pending.hasAngularVelocity) {
+                    body.setAngularVelocity(ToBt(rb.AngularVelocity()));
+                    touched = true;
+                }
+                const Vec3 dv = pending.deltaV + pending.impulse / rb.Mass();
+                if (dv != Vec3(0, 0, 0)) {
+                    body.setLinearVelocity(body.getLinearVelocity() + ToBt(dv));
+                    touched = true;
+                }
+                if (touched) body.activate(true);
+            }
+            pending = Rigidbody::Pending{};
+        }
+    }
+
+    // ---- Bullet -> scene ----
+
+    void WriteBack() {
+        for (auto& bp : bodies) {
+            BodyEntry& b = *bp;
+            btRigidBody& body = *b.body;
+            if (!b.followsTransform && body.isActive()) {
+                const btTransform& t = body.getWorldTransform();
+                const btQuaternion q = t.getRotation();
+                Transform* tf = b.go->transform();
+                tf->SetPositionAndRotation(FromBt(t.getOrigin()), Quat(q.w(), q.x(), q.y(), q.z()));
+                b.tfVersion = tf->Version();
+            }
+            // A body that follows its transform reads as at rest (it only pushes others).
+            if (b.followsTransform)
+                b.rb->StoreVelocity(Vec3(0), Vec3(0));
+            else
+                b.rb->StoreVelocity(FromBt(body.getLinearVelocity()), FromBt(body.getAngularVelocity()));
+        }
+    }
+
+    // ---- trigger contacts ----
+
+    bool Overlaps(btCollisionObject* a, btCollisionObject* b) {
+        OverlapCallback cb;
+        world.contactPairTest(a, b, cb);
+        return cb.overlap;
+    }
+
+    void FindOverlaps() {
+        current.clear();
+        world.updateAabbs();
+        world.computeOverlappingPairs();
+        btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) {
+            auto* oa = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+            auto* ob = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+            auto* ea = static_cast<ColliderEntry*>(oa->getUserPointer());
+            auto* eb = static_cast<ColliderEntry*>(ob->getUserPointer());
+            if (!ea || !eb) continue;
+            if (!ea->trigger && !eb->trigger) continue;
+            if (ea->owner == eb->owner) continue;
+            if (!PhysicsSettings::LayersCollide(ea->layer, eb->layer)) continue;
+            if (!Overlaps(oa, ob)) continue;
+            if (ea->serial > eb->serial) std::swap(ea, eb);
+            current.push_back({{ea->serial, eb->serial}, ea->collider, eb->collider});
+        }
+        std::sort(current.begin(), current.end(),
+                  [](const Current& x, const Current& y) { return x.key < y.key; });
+    }
+
+    static void DeliverTo(Collider* self, Collider* other, ContactEvent type) {
+        GameObject* go = self->gameObject();
+        if (!go || !go->IsAlive()) return;
+        std::vector<Component*> comps;
+        comps.reserve(go->Components().size());
+        for (auto& c : go->Components())
+            comps.push_back(c.get());
+        const char* hook = type == ContactEvent::Enter  ? "OnTriggerEnter"
+                           : type == ContactEvent::Stay ? "OnTriggerStay"
+                                                        : "OnTriggerExit";
+        for (Component* c : comps) {
+            if (!self->InWorld()) return;  // the collider left the world during this report
+            if (!c->IsAlive()) continue;
+            try {
+                switch (type) {
+                    case ContactEvent::Enter:
+                        c->OnTriggerEnter(*other);
+                        break;
+                    case ContactEvent::Stay:
+                        c->OnTriggerStay(*other);
+                        break;
+                    case ContactEvent::Exit:
+                        c->OnTriggerExit(*other);
+                        break;
+                }
+            } catch (const std::exception& ex) {
+                Log::Error(std::string("PHYSICS: ") + hook + " of " +
+                           (c->TypeName()[0] ? c->TypeName() : "component") + " on [" + go->Name() +
+                           "] failed: " + ex.what());
+            } catch (...) {
+                Log::Error(std::string("PHYSICS: ") + hook + " on [" + go->Name() +
+                           "] failed with an unknown error");
+            }
+        }
+    }
+
+    static void DeliverExit(Collider* to, Collider* other) {
+        if (to->InWorld()) DeliverTo(to, other, ContactEvent::Exit);
+    }
+
+    void ReportContacts() {
+        FindOverlaps();
+        events.clear();
+        // Ends first.
+        size_t ci = 0;
+        for (auto it = contacts.begin(); it != contacts.end();) {
+            while (ci < current.size() && current[ci].key < it->first)
+                ++ci;
+            if (ci < current.size() && current[ci].key == it->first) {
+                ++it;
+                continue;
+            }
+            const Contact& c = it->second;
+            if (c.enteredA || c.enteredB) events.push_back({ContactEvent::Exit, it->first, c.a, c.b});
+            exitTo[it->first] = {c.enteredA, c.enteredB};
+            it = contacts.erase(it);
+        }
+        // Then beginnings and continuations, in the order the contacts began.
+        for (const Current& c : current) {
+            auto [it, inserted] = contacts.try_emplace(c.key, Contact{c.a, c.b, false, false});
+            events.push_back({inserted ? ContactEvent::Enter : ContactEvent::Stay, c.key, c.a, c.b});
+        }
+
+        reporting = true;
+        for (const PendingEvent& ev : events) {
+            if (ev.type == ContactEvent::Exit) {
+                const auto sides = exitTo[ev.key];
+                if (sides.first) DeliverTo(ev.a, ev.b, ev.type);
+                if (sides.second) DeliverTo(ev.b, ev.a, ev.type);
+                continue;
+            }
+            // Each side, as long as the contact lasts (a handler may have ended it).
+            auto it = contacts.find(ev.key);
+            if (it == contacts.end()) continue;
+            if (ev.type == ContactEvent::Enter) it->second.enteredA = true;
+            DeliverTo(ev.a, ev.b, ev.type);
+            it = contacts.find(ev.key);
+            if (it == contacts.end()) continue;
+            if (ev.type == ContactEvent::Enter) it->second.enteredB = true;
+            DeliverTo(ev.b, ev.a, ev.type);
+        }
+        reporting = false;
+        exitTo.clear();
+        FlushQueuedExits();
+    }
+
+    void FlushQueuedExits() {
+        // Exits can lead to more removals, and those to more exits.
+        for (size_t i = 0; i < queuedExits.size(); ++i) {
+            const QueuedExit q = queuedExits[i];
+            DeliverExit(q.to, q.other);
+        }
+        queuedExits.clear();
+    }
+
+    // Ends every contact of `c`; the other sides hear of it unless `silent`.
+    void EndContactsOf(Collider* c, uint64_t serial, bool silent) {
+        std::vector<QueuedExit> exits;
+        for (auto it = contacts.begin(); it != contacts.end();) {
+            if (it->first.a == serial || it->first.b == serial) {
+                const Contact& k = it->second;
+                const bool cIsA = k.a == c;
+                const bool otherEntered = cIsA ? k.enteredB : k.enteredA;
+                if (!silent && otherEntered) exits.push_back({cIsA ? k.b : k.a, c});
+                it = contacts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (exits.empty()) return;
+        if (reporting) {
+            queuedExits.insert(queuedExits.end(), exits.begin(), exits.end());
+        } else {
+            for (const QueuedExit& q : exits)
+                DeliverExit(q.to, q.other);
+        }
+    }
+};
+
+PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) {
+    g_world = this;
+    // Pick up what is already in the scene.
+    if (Engine::Exists()) {
+        for (Component* c : Scene::Current().AllComponents()) {
+            if (!c || !c->IsEffective()) continue;
+            if (auto* col = dynamic_cast<Collider*>(c))
+                AddCollider(col);
+            else if (auto* rb = dynamic_cast<Rigidbody*>(c))
+                AddBody(rb);
+        }
+    }
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    m_impl.reset();
+    if (g_world == this) g_world = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+    return g_world;
+}
+
+uint64_t PhysicsWorld::StepCount() const {
+    return m_impl->steps;
+}
+size_t PhysicsWorld::ColliderCount() const {
+    return m_impl->colliders.size();
+}
+size_t PhysicsWorld::ContactCount() const {
+    return m_impl->contacts.size();
+}
+
+void PhysicsWorld::AddCollider(Collider* c) {
+    if (!c || c->Entry()) return;
+    auto e = std::make_unique<ColliderEntry>();
+    e->collider = c;
+    e->go = c->gameObject();
+    e->serial = m_impl->nextSerial++;
+    c->SetEntry(this, e.get());
+    m_impl->colliders.push_back(std::move(e));
+    m_impl->topologyDirty = true;
+}
+
+void PhysicsWorld::RemoveCollider(Collider* c, bool silent) {
+    if (!c) return;
+    ColliderEntry* e = c->Entry();
+    if (!e) return;
+    Impl& im = *m_impl;
+    const uint64_t serial = e->serial;
+    if (e->body) {
+        // The body loses its shape; it is rebuilt around another collider or none.
+        BodyEntry* b = e->body;
+        im.RemoveBodyObject(*b);
+        b->body.reset();
+        b->primary = nullptr;
+        b->needsRebuild = true;
+        e->body = nullptr;
+    }
+    im.RemoveStatic(*e);
+    c->SetEntry(nullptr, nullptr);
+    auto& v = im.colliders;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        if (it->get() == e) {
+            v.erase(it);
+            break;
+        }
+    }
+    im.topologyDirty = true;
+    im.EndContactsOf(c, serial, silent);
+}
+
+void PhysicsWorld::AddBody(Rigidbody* b) {
+    if (!b || b->Entry()) return;
+    auto e = std::make_unique<BodyEntry>();
+    e->rb = b;
+    e->go = b->gameObject();
+    b->SetEntry(this, e.get());
+    m_impl->bodies.push_back(std::move(e));
+    m_impl->topologyDirty = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* b) {
+    if (!b) return;
+    BodyEntry* e = b->Entry();
+    if (!e) return;
+    Impl& im = *m_impl;
+    im.RemoveBodyObject(*e);
+    if (e->primary) {
+        e->primary->body = nullptr;
+        e->primary->needsInsert = true;
+        e->primary->inBullet = false;
+    }
+    b->SetEntry(nullptr, nullptr);
+    auto& v = im.bodies;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        if (it->get() == e) {
+            v.erase(it);
+            break;
+        }
+    }
+    im.topologyDirty = true;
+}
+
+void PhysicsWorld::SyncTransforms() {
+    m_impl->SyncAll();
+}
+
+void PhysicsWorld::PhysicsStep(float fixedStep) {
+    Impl& im = *m_impl;
+    im.SyncAll();
+    im.world.stepSimulation(fixedStep, 0, fixedStep);
+    im.WriteBack();
+    ++im.steps;
+    im.ReportContacts();
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                           RaycastHit& hit, bool hitTriggers) {
+    hit.Clear();
+    const float len = glm::length(direction);
+    if (!(len > 1e-12f) || !(maxDistance > 0) || !std::isfinite(len)) return false;
+    const float dist = std::min(maxDistance, Physics::kMaxRayDistance);
+    m_impl->SyncAll();
+    const Vec3 dir = direction / len;
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
+    MaskedRayCallback cb(from, to, layerMask, hitTriggers);
+    m_impl->world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    auto* e = static_cast<const ColliderEntry*>(cb.m_collisionObject->getUserPointer());
+    if (!e) return false;
+    hit.point = FromBt(cb.m_hitPointWorld);
+    hit.normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
+    hit.distance = cb.m_closestHitFraction * dist;
+    hit.collider = e->collider;
+    return true;
+}
+
+}  // namespace engine
