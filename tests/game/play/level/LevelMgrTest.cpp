@@ -1,0 +1,115 @@
+// The level numbers, their storage, the level start/end reports and the gold relay.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "data/LocalSave.h"
+#include "engine/analytics/AnalyticsLog.h"
+#include "engine/core/GameObject.h"
+#include "play/level/LevelMgr.h"
+#include "util/FBMgr.h"
+#include "support/GameFixture.h"
+
+using engine::GameObject;
+using engine::Vec3;
+using nlohmann::json;
+
+namespace {
+class LevelMgrTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        // The social SDK initialises at the first pause; until then it queues. Start it at once so
+        // every event reaches the log in order.
+        FBMgr::Instance().OnPause(true);
+        engine::AnalyticsLog::ClearMemory();
+    }
+    // (service, event name or status, level text) of every analytics line so far.
+    std::vector<std::string> Reports() const {
+        std::vector<std::string> out;
+        for (const std::string& line : engine::AnalyticsLog::Lines()) {
+            json j = json::parse(line);
+            if (j["event"] == "Progression")
+                out.push_back("GA " + j["status"].get<std::string>() + " " + j["progression01"].get<std::string>());
+            else if (j["event"] == "AppEvent")
+                out.push_back("FB " + j["name"].get<std::string>() + " " + j["parameters"].dump());
+        }
+        return out;
+    }
+};
+
+TEST_F(LevelMgrTest, LevelWrapsAndBothNumbersAreStored) {
+    LevelMgr& mgr = LevelMgr::Instance();
+    mgr.SetLevel(3);
+    EXPECT_EQ(LocalSave::GetInt("LEVEL", 0), 3);
+    mgr.SetLevel(4);
+    EXPECT_EQ(mgr.Level(), 1);
+    EXPECT_EQ(LocalSave::GetInt("LEVEL", 0), 1);
+    mgr.SetLogLevel(12);
+    EXPECT_EQ(LocalSave::GetInt("LogLevel", 0), 12);
+}
+
+TEST_F(LevelMgrTest, FreshStoreStartsAtOne) {
+    LevelMgr::Instance().Init();
+    EXPECT_EQ(LevelMgr::Instance().Level(), 1);
+    EXPECT_EQ(LevelMgr::Instance().LogLevel(), 1);
+}
+
+TEST_F(LevelMgrTest, StoredLevelOutsideRangePlaysLevelOneWithWarning) {
+    for (int stored : {0, 4, -7, 99}) {
+        SCOPED_TRACE(stored);
+        ResetSingletonsForTest();
+        log->Clear();
+        LocalSave::SetInt("LEVEL", stored);
+        LocalSave::SetInt("LogLevel", 9);
+        LevelMgr::Instance().Init();
+        EXPECT_EQ(LevelMgr::Instance().Level(), 1);
+        EXPECT_EQ(LevelMgr::Instance().LogLevel(), 9);
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "LEVEL " + std::to_string(stored)));
+    }
+    // A value in range is taken as it is, silently.
+    ResetSingletonsForTest();
+    log->Clear();
+    LocalSave::SetInt("LEVEL", 3);
+    LevelMgr::Instance().Init();
+    EXPECT_EQ(LevelMgr::Instance().Level(), 3);
+    EXPECT_EQ(log->CountLevel(engine::LogLevel::Warning), 0);
+}
+
+TEST_F(LevelMgrTest, LevelOverReportsWinOrLoss) {
+    LevelMgr& mgr = LevelMgr::Instance();
+    mgr.Init();
+    mgr.SetLogLevel(4);
+    engine::AnalyticsLog::ClearMemory();
+    Send::SendMsg(SendType::LevelOver);
+    mgr.CurLevelInfo()->SetIsSucceed(false);
+    Send::SendMsg(SendType::LevelOver);
+    EXPECT_EQ(Reports(), (std::vector<std::string>{"GA Complete 4", R"(FB Level_Complete {"Level":4})",
+                                                   "GA Fail 4", R"(FB Level_Fail {"Level":4})"}));
+}
+
+TEST_F(LevelMgrTest, MissingLevelTemplateLeavesTheLevelAsItIs) {
+    LevelMgr& mgr = LevelMgr::Instance();
+    mgr.Init();
+    LevelInfo* current = mgr.CurLevelInfo();
+    mgr.levelPrefabDic.erase(2);
+    Send::SendMsg(SendType::LevelUp);
+    EXPECT_EQ(mgr.Level(), 2);
+    EXPECT_EQ(mgr.CurLevelInfo(), current);
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "no template for level 2"));
+}
+
+TEST_F(LevelMgrTest, GoldMessagesReachTheLevel) {
+    LevelMgr& mgr = LevelMgr::Instance();
+    mgr.Init();
+    Send::SendMsg(SendType::AddGold, Payload{1});
+    Send::SendMsg(SendType::AddGold, Payload{1});
+    Send::SendMsg(SendType::SliceObstacle, Payload{2});
+    EXPECT_EQ(mgr.CurLevelInfo()->Gold(), 2);
+    GameObject* target = GameObject::Create("FarTarget", mgr.CurLevelInfo()->ItemGO()->transform());
+    Send::SendMsg(SendType::MultiplyGold, Payload{target->transform(), 0.5f});
+    EXPECT_EQ(mgr.CurLevelInfo()->Gold(), 8);
+    // A payload of the wrong shape fails back to the sender.
+    EXPECT_THROW(Send::SendMsg(SendType::AddGold, Payload{1.0f}), PayloadError);
+}
+}  // namespace

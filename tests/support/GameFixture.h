@@ -1,0 +1,94 @@
+// A fresh game world for each test: a headless engine on the real resource tree (assets/) with
+// the tween system, a temporary data folder with the preference store and the analytics log
+// opened in it, every plain singleton reset, and the log captured (and kept quiet).
+// Also a recorder of bus messages, for tests that check what the game sends.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/analytics/AnalyticsLog.h"
+#include "engine/analytics/FacebookSdk.h"
+#include "engine/analytics/GameAnalytics.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/tween/TweenSystem.h"
+#include "frame/Send.h"
+#include "frame/Singleton.h"
+#include "support/TempDir.h"
+
+struct RecordedMsg {
+    SendType type;
+    Payload objs;
+    double time;  // scaled seconds since the engine started
+};
+
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSingletonsForTest();
+        log = std::make_unique<engine::LogCapture>();
+        engine::Time::Reset();
+        engine::EngineConfig cfg;
+        cfg.assetsDir = SLINGSLICE_ASSETS_DIR;
+        cfg.dataDir = dir.Path();
+        eng = std::make_unique<engine::Engine>(cfg);
+        eng->AddSystem(std::make_unique<engine::TweenSystem>());
+        ASSERT_TRUE(engine::PrefStore::Shared().Open(dir.File("prefs.txt")));
+        engine::GameAnalytics::ResetForTest();
+        engine::FacebookSdk::ResetForTest();
+        engine::AnalyticsLog::SetPath(dir.File("analytics.jsonl"));
+        engine::AnalyticsLog::ClearMemory();
+    }
+
+    void TearDown() override {
+        // Singletons may hold handlers and references into the scene: drop them with the engine.
+        ResetSingletonsForTest();
+        eng.reset();
+        engine::Time::Reset();
+        engine::Time::SetTimeScale(1.0f);
+        engine::PrefStore::Shared().Close();
+        engine::AnalyticsLog::SetPath("");
+        engine::AnalyticsLog::ClearMemory();
+        log.reset();
+    }
+
+    engine::Scene& scene() { return eng->scene(); }
+
+    /// Records every message of `type` sent from now on (into `sent`).
+    void Record(SendType type) {
+        Send::RegisterMsg(type, BroadcastCallBack(this, static_cast<int>(type), [this, type](const Payload& objs) {
+                              sent.push_back(RecordedMsg{type, objs, engine::Time::TimeSinceStart()});
+                          }));
+    }
+    void Record(std::initializer_list<SendType> types) {
+        for (SendType t : types) Record(t);
+    }
+    std::vector<SendType> SentTypes() const {
+        std::vector<SendType> out;
+        for (const RecordedMsg& m : sent) out.push_back(m.type);
+        return out;
+    }
+    size_t CountSent(SendType type) const {
+        return static_cast<size_t>(
+            std::count_if(sent.begin(), sent.end(), [type](const RecordedMsg& m) { return m.type == type; }));
+    }
+    /// The recorded messages of `type`, in order.
+    std::vector<RecordedMsg> SentOf(SendType type) const {
+        std::vector<RecordedMsg> out;
+        for (const RecordedMsg& m : sent)
+            if (m.type == type) out.push_back(m);
+        return out;
+    }
+
+    TempDir dir;
+    std::unique_ptr<engine::LogCapture> log;
+    std::unique_ptr<engine::Engine> eng;
+    std::vector<RecordedMsg> sent;
+};
