@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,20 @@
 #include "support/TempDir.h"
 
 REGISTER_COMPONENT(TplProbe);
+
+namespace {
+/// Instantiates the template of its "spawn" field from inside LoadFields (a construction within a
+/// construction), or throws there when "fail" is set.
+struct TplSpawner : engine::Component {
+    DECLARE_COMPONENT(TplSpawner)
+    engine::Ref<engine::GameObject> spawned;
+    void LoadFields(const engine::TemplateFields& f) override {
+        if (f.GetBool("fail", false)) throw std::runtime_error("cannot read my fields");
+        spawned = engine::Instantiate(f.GetTemplate("spawn"));
+    }
+};
+}  // namespace
+REGISTER_COMPONENT(TplSpawner);
 
 using namespace engine;
 
@@ -162,6 +177,19 @@ TEST_F(TemplateTest, TemplateFileIsParsedOnce) {
     auto again = Resources::LoadTemplate("Prefab/A");
     EXPECT_EQ(again, first);
     EXPECT_EQ(again->RootName(), "First");
+}
+
+TEST_F(TemplateTest, InstanceMadeDuringAnotherInstantiationGetsItsHooksAfterIt) {
+    GameObject* root = Instantiate(Resources::LoadTemplate("Prefab/Spawner"));
+    ASSERT_NE(root, nullptr);
+    GameObject* dot = root->GetComponent<TplSpawner>()->spawned.Get();
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->transform()->Parent(), nullptr);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"dot.LoadFields", "spawner.LoadFields", "spawner.Awake",
+                                                 "spawner.OnEnable", "dot.Awake", "dot.OnEnable"}));
+    EXPECT_TRUE(log->Contains(LogLevel::Error,
+                              "[Prefab/Spawner] object \"Spawner/Faulty\": LoadFields of TplSpawner "
+                              "failed: cannot read my fields"));
 }
 
 // ---- faults ----
