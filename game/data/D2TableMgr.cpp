@@ -3,9 +3,9 @@
 #include <cctype>
 #include <vector>
 
-TableRows D2TableMgr::LoadTable(const std::optional<TableText>& tableText, int fieldLine, int contentLine) {
+TableRows D2TableMgr::LoadTable(const engine::TextAsset* tableText, int fieldLine, int contentLine) {
     if (!tableText) return {};
-    return LoadTableByText(tableText->name, tableText->text, fieldLine, contentLine);
+    return LoadTableByText(tableText->Name(), tableText->Text(), fieldLine, contentLine);
 }
 
 TableRows D2TableMgr::LoadTableByText(std::string_view tableName, std::string_view tableText, int fieldLine,

@@ -19,6 +19,7 @@
 
 #include "data/OrderedTable.h"
 #include "data/RefBase.h"
+#include "engine/assets/TextAsset.h"
 #include "engine/core/Log.h"
 
 /// Stage-one result: row key (the first cell as written) -> row, in file order.
@@ -29,12 +30,6 @@ using TableRows = OrderedTable<std::string, TableRow>;
 template <class TKey, class TValue>
 using RecordTable = OrderedTable<TKey, std::shared_ptr<TValue>>;
 
-/// A loaded text resource: its name (the table's resource name) and its text.
-struct TableText {
-    std::string name;
-    std::string text;
-};
-
 template <class T>
 concept RecordClass = std::derived_from<T, RefBase> && std::default_initializable<T> && requires {
     { T::CLASS_NAME } -> std::convertible_to<std::string_view>;
@@ -43,7 +38,7 @@ concept RecordClass = std::derived_from<T, RefBase> && std::default_initializabl
 class D2TableMgr {
 public:
     /// Stage one on a loaded resource; with no resource the result is empty and nothing is logged.
-    static TableRows LoadTable(const std::optional<TableText>& tableText, int fieldLine, int contentLine);
+    static TableRows LoadTable(const engine::TextAsset* tableText, int fieldLine, int contentLine);
     /// Stage one on a text; `tableName` names the table in messages.
     static TableRows LoadTableByText(std::string_view tableName, std::string_view tableText, int fieldLine,
                                      int contentLine);

@@ -179,10 +179,13 @@ TEST(D2TableMgrTest, RowsKeepFileOrder) {
 
 TEST(D2TableMgrTest, NoResourceGivesNoRowsAndNoMessage) {
     LogCapture log;
-    EXPECT_TRUE(D2TableMgr::LoadTable(std::nullopt, 2, 3).empty());
+    EXPECT_TRUE(D2TableMgr::LoadTable(nullptr, 2, 3).empty());
     EXPECT_TRUE(log.Lines().empty());
-    TableRows rows = D2TableMgr::LoadTable(TableText{"named", "title\nId\n5\n"}, 2, 3);
+    // A resource is read under its name (the last part of its path).
+    const engine::TextAsset named("refdata/named", "title\nId\tName\nbad\n5\tx\n");
+    TableRows rows = D2TableMgr::LoadTable(&named, 2, 3);
     EXPECT_EQ(Keys(rows), (std::vector<std::string>{"5"}));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "这是一个空行,表:named , 行:3"));
 }
 
 TEST(D2TableMgrTest, ShortNameDropsThePrefixAndLowersTheRest) {
@@ -249,7 +252,7 @@ TEST_F(D2TableStageTwoTest, TheRowCounterCountsAcceptedRowsFromThree) {
 }
 
 TEST_F(D2TableStageTwoTest, NoContentReportsTheRecordsAlreadyPresent) {
-    D2TableMgr::LoadByTable(RefShop::cacheMap, D2TableMgr::LoadTable(std::nullopt, 2, 3));
+    D2TableMgr::LoadByTable(RefShop::cacheMap, D2TableMgr::LoadTable(nullptr, 2, 3));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "LoadTable:<shop> end !!! cnt:0"));
 
     D2TableMgr::LoadByTable(RefShop::cacheMap,
