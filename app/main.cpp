@@ -1,7 +1,176 @@
-// Temporary entry point until the program's command line exists.
+// The Slingslice program: reads the command line, finds the resource and data folders, opens the
+// window (or runs headless), loads the first scene and runs the frame loop.
+// Exit codes: 0 done, 1 cannot start (no display, no assets, no scene), 2 bad command line.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
-int main() {
-    std::puts("Slingslice: the game is not assembled yet; run the test suite instead.");
-    return 0;
+#include "engine/assets/DataFolder.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/CommandLine.h"
+#include "engine/render/RenderSystem.h"
+
+#if SLINGSLICE_HAS_DESKTOP
+#include "engine/platform/sdl/SdlAudioDevice.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+#endif
+
+namespace {
+
+constexpr const char* kDefaultScene = "Demo";
+
+std::string ProgramDir(const char* argv0) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || self.empty()) self = fs::absolute(argv0 ? argv0 : ".", ec);
+    return self.parent_path().string();
+}
+
+void PrintStats(std::vector<double> ms) {
+    if (ms.empty()) {
+        std::printf("frames: 0\n");
+        return;
+    }
+    std::sort(ms.begin(), ms.end());
+    auto at = [&ms](double q) {
+        const size_t i = static_cast<size_t>(q * static_cast<double>(ms.size() - 1) + 0.5);
+        return ms[std::min(i, ms.size() - 1)];
+    };
+    std::printf("frames: %zu  frame time median: %.2f ms  99th percentile: %.2f ms\n", ms.size(), at(0.5),
+                at(0.99));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace engine;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const CommandLineResult parsed = ParseCommandLine(args);
+    if (!parsed.Ok()) {
+        std::fprintf(stderr, "slingslice: %s (see --help)\n", parsed.error.c_str());
+        return 2;
+    }
+    const CommandLineOptions& opt = parsed.options;
+    if (opt.help) {
+        std::fputs(CommandLineUsage("slingslice").c_str(), stdout);
+        return 0;
+    }
+    if (opt.version) {
+        std::printf("slingslice %s\n", SLINGSLICE_VERSION);
+        return 0;
+    }
+
+    // Data folder and log.
+    const std::string dataDir = ResolveDataDir(opt.dataDir, [](const char* n) { return std::getenv(n); });
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (!std::filesystem::is_directory(dataDir, ec)) {
+        std::fprintf(stderr, "slingslice: cannot create the data folder \"%s\"\n", dataDir.c_str());
+        return 1;
+    }
+    DataFolder::Set(dataDir);
+    Log::OpenFile((std::filesystem::path(dataDir) / "slingslice.log").string());
+
+    std::string error;
+    const std::string assetsDir =
+        FindAssetsDir(opt.assetsDir, ProgramDir(argc > 0 ? argv[0] : nullptr), &error);
+    if (assetsDir.empty()) {
+        std::fprintf(stderr, "slingslice: %s\n", error.c_str());
+        return 1;
+    }
+
+#if SLINGSLICE_HAS_DESKTOP
+    // Made before the engine so that it outlives it: the renderer frees its GL objects while the
+    // engine goes down, and needs the window's context for that.
+    std::unique_ptr<SdlPlatform> platform;
+#endif
+    EngineConfig config;
+    config.assetsDir = assetsDir;
+    config.dataDir = dataDir;
+    config.screenWidth = opt.width;
+    config.screenHeight = opt.height;
+    Engine eng(config);
+    Log::Info(std::string("slingslice ") + SLINGSLICE_VERSION + ": assets \"" + assetsDir + "\", data \"" +
+              dataDir + "\"");
+
+    RenderSystem* renderer = nullptr;
+    eng.AddSystem(std::make_unique<InputSystem>());
+    if (!opt.headless) {
+#if SLINGSLICE_HAS_DESKTOP
+        WindowOptions wo;
+        wo.width = opt.width;
+        wo.height = opt.height;
+        wo.fullscreen = opt.fullscreen;
+        platform = SdlPlatform::Create(wo, &error);
+        if (!platform) {
+            std::fprintf(stderr,
+                         "slingslice: cannot open a window: %s\n"
+                         "  To run without a display use --headless (for example: slingslice --headless "
+                         "--frames 600),\n"
+                         "  or start it on a virtual display: xvfb-run -a slingslice\n",
+                         error.c_str());
+            return 1;
+        }
+        auto backend = platform->CreateRenderBackend(&error);
+        if (!backend) {
+            std::fprintf(stderr, "slingslice: cannot draw in the window: %s\n", error.c_str());
+            return 1;
+        }
+        Log::Info("PLATFORM: " + platform->Describe());
+        int w = 0, h = 0;
+        platform->DrawableSize(w, h);
+        eng.SetScreenSize(w, h);
+        eng.SetPlatform(platform.get());
+        renderer = eng.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
+        if (auto audio = SdlAudioDevice::Open(&error)) {
+            Log::Info("AUDIO: " + audio->Name());
+            AudioDevice::Install(std::move(audio));
+        } else {
+            Log::Warning("AUDIO: no sound device (" + error + "); playing silently");
+        }
+#else
+        std::fprintf(stderr, "slingslice: this build has no window support; run it with --headless\n");
+        return 1;
+#endif
+    }
+
+    const std::string scene = opt.scene.empty() ? kDefaultScene : opt.scene;
+    if (!SceneLoader::LoadScene(scene)) {
+        std::fprintf(stderr, "slingslice: cannot load the scene \"%s\" (see the log)\n", scene.c_str());
+        AudioDevice::Install(nullptr);
+        return 1;
+    }
+
+    std::vector<double> frameMs;
+    if (opt.stats && opt.frames > 0) frameMs.reserve(static_cast<size_t>(opt.frames));
+    for (int frame = 0; !eng.QuitRequested() && (opt.frames < 0 || frame < opt.frames); ++frame) {
+        if (renderer && !opt.screenshot.empty() && frame == opt.frames - 1)
+            renderer->RequestScreenshot(opt.screenshot);
+        const auto t0 = std::chrono::steady_clock::now();
+        // A screenshot run keeps the simulated 1/60 s clock, so its picture is the same every time.
+        eng.RunFrame(opt.screenshot.empty() ? -1.0 : 1.0 / 60.0);
+        if (opt.stats)
+            frameMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+
+    int rc = 0;
+    if (renderer && !opt.screenshot.empty() && !renderer->ScreenshotWritten()) {
+        std::fprintf(stderr, "slingslice: the screenshot \"%s\" was not written (see the log)\n",
+                     opt.screenshot.c_str());
+        rc = 1;
+    }
+    if (opt.stats) PrintStats(std::move(frameMs));
+    AudioDevice::Install(nullptr);
+    return rc;
 }

@@ -50,8 +50,15 @@ public:
     /// Returns the object whose collider the ray through `screen` hits first, or nullptr.
     static void SetWorldPicker(std::function<GameObject*(const Vec2& screen)> picker);
 
-    /// Frame step 4: routes this frame's press and release (called by the input system).
+    /// Frame step 4: routes this frame's presses, moves and releases in the order they were fed
+    /// (called by the input system). pressedThisFrame / releasedThisFrame hold until the next call.
+    /// A press while one is held, and a release without a press, are ignored. Pointer handlers
+    /// are called on the enabled components of the pressed object; what they throw is logged.
     static void Dispatch();
+    /// The object that took the press being held (nullptr when none, or when the UI took it).
+    static GameObject* PressedObject();
+    /// Whether the UI took the press being held.
+    static bool UiHoldsPress();
     /// Forgets pointer state, receivers and pickers (a new Engine starts clean).
     static void Reset();
 };

@@ -3,7 +3,7 @@
 // bound" (for example a line with no points).
 #pragma once
 
-#include <cmath>
+#include <algorithm>
 
 #include "engine/core/Math.h"
 
@@ -14,27 +14,29 @@ struct Bounds {
     Vec3 size{0, 0, 0};
 
     Bounds() = default;
-    Bounds(const Vec3& c, const Vec3& s) : center(c), size(s) {}
-    static Bounds FromMinMax(const Vec3& mn, const Vec3& mx) { return Bounds((mn + mx) * 0.5f, mx - mn); }
+    Bounds(const Vec3& center_, const Vec3& size_) : center(center_), size(size_) {}
+    static Bounds FromMinMax(const Vec3& min, const Vec3& max) { return {(min + max) * 0.5f, max - min}; }
 
     Vec3 Extents() const { return size * 0.5f; }
     Vec3 Min() const { return center - Extents(); }
     Vec3 Max() const { return center + Extents(); }
+
+    /// True when `p` lies inside or on the box.
     bool Contains(const Vec3& p) const {
-        const Vec3 mn = Min(), mx = Max();
-        return p.x >= mn.x && p.y >= mn.y && p.z >= mn.z && p.x <= mx.x && p.y <= mx.y && p.z <= mx.z;
+        const Vec3 lo = Min(), hi = Max();
+        return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
     }
-    /// Grows the box so that it holds `p`.
+    /// True when the two boxes overlap or touch.
+    bool Intersects(const Bounds& o) const {
+        const Vec3 a0 = Min(), a1 = Max(), b0 = o.Min(), b1 = o.Max();
+        return a0.x <= b1.x && b0.x <= a1.x && a0.y <= b1.y && b0.y <= a1.y && a0.z <= b1.z && b0.z <= a1.z;
+    }
+    /// The point of the box nearest to `p` (p itself when inside).
+    Vec3 ClosestPoint(const Vec3& p) const { return glm::clamp(p, Min(), Max()); }
+    /// Grows the box to include `p`.
     void Encapsulate(const Vec3& p) { *this = FromMinMax(glm::min(Min(), p), glm::max(Max(), p)); }
-    /// The box that holds this box after `m` moved it (the box of its eight moved corners).
-    Bounds Transformed(const Mat4& m) const {
-        const Vec3 c = Vec3(m * Vec4(center, 1));
-        const Vec3 e = Extents();
-        Vec3 r(0);
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                r[i] += std::abs(m[j][i]) * e[j];
-        return Bounds(c, r * 2.0f);
+    void Encapsulate(const Bounds& b) {
+        *this = FromMinMax(glm::min(Min(), b.Min()), glm::max(Max(), b.Max()));
     }
 };
 

@@ -1,0 +1,177 @@
+#include "engine/platform/CommandLine.h"
+
+#include <charconv>
+#include <filesystem>
+
+namespace engine {
+namespace {
+
+bool ParseInt(const std::string& s, int& out) {
+    if (s.empty()) return false;
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+    const size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    return ParseInt(s.substr(0, x), w) && ParseInt(s.substr(x + 1), h) && w > 0 && h > 0 && w <= 16384 &&
+           h <= 16384;
+}
+
+}  // namespace
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLineResult r;
+    CommandLineOptions& o = r.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::string value;
+        bool inlineValue = false;
+        if (name.rfind("--", 0) == 0) {
+            const size_t eq = name.find('=');
+            if (eq != std::string::npos) {
+                value = name.substr(eq + 1);
+                name = name.substr(0, eq);
+                inlineValue = true;
+            }
+        }
+        auto takeValue = [&](const char* what) -> bool {
+            if (inlineValue) {
+                if (value.empty()) {
+                    r.error = name + " needs " + what;
+                    return false;
+                }
+                return true;
+            }
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                r.error = name + " needs " + what;
+                return false;
+            }
+            value = args[++i];
+            return true;
+        };
+        auto noValue = [&]() -> bool {
+            if (inlineValue) {
+                r.error = name + " takes no value";
+                return false;
+            }
+            return true;
+        };
+
+        if (name == "--help" || name == "-h") {
+            if (!noValue()) return r;
+            o.help = true;
+        } else if (name == "--version") {
+            if (!noValue()) return r;
+            o.version = true;
+        } else if (name == "--fullscreen") {
+            if (!noValue()) return r;
+            o.fullscreen = true;
+        } else if (name == "--headless") {
+            if (!noValue()) return r;
+            o.headless = true;
+        } else if (name == "--stats") {
+            if (!noValue()) return r;
+            o.stats = true;
+        } else if (name == "--assets") {
+            if (!takeValue("a folder")) return r;
+            o.assetsDir = value;
+        } else if (name == "--data-dir") {
+            if (!takeValue("a folder")) return r;
+            o.dataDir = value;
+        } else if (name == "--screenshot") {
+            if (!takeValue("a file name")) return r;
+            o.screenshot = value;
+        } else if (name == "--scene") {
+            if (!takeValue("a scene name")) return r;
+            o.scene = value;
+        } else if (name == "--size") {
+            if (!takeValue("WIDTHxHEIGHT")) return r;
+            if (!ParseSize(value, o.width, o.height)) {
+                r.error = "--size wants WIDTHxHEIGHT in pixels (for example 540x960), not \"" + value + "\"";
+                return r;
+            }
+            o.sizeGiven = true;
+        } else if (name == "--frames") {
+            if (!takeValue("a number of frames")) return r;
+            if (!ParseInt(value, o.frames) || o.frames < 1) {
+                r.error = "--frames wants a whole number of frames above 0, not \"" + value + "\"";
+                return r;
+            }
+        } else if (name.rfind("-", 0) == 0) {
+            r.error = "unknown option " + name;
+            return r;
+        } else {
+            r.error = "unexpected argument \"" + name + "\"";
+            return r;
+        }
+    }
+    if (o.help || o.version) return r;
+    if (o.headless && !o.screenshot.empty()) {
+        r.error = "--screenshot needs a window and cannot be used with --headless";
+    } else if (!o.screenshot.empty() && o.frames < 0) {
+        r.error = "--screenshot needs --frames N (the picture is of the last frame)";
+    } else if (o.headless && o.fullscreen) {
+        r.error = "--fullscreen has no effect with --headless";
+    }
+    return r;
+}
+
+std::string CommandLineUsage(const std::string& program) {
+    return "Usage: " + program +
+           " [options]\n"
+           "Slingslice: throw the knife, slice the fruit.\n"
+           "\n"
+           "Options:\n"
+           "  --help              show this text and exit\n"
+           "  --version           show the version and exit\n"
+           "  --assets DIR        resource folder (default: the assets folder beside the program)\n"
+           "  --data-dir DIR      folder for saved data and the log (default: $SLINGSLICE_DATA_DIR,\n"
+           "                      else $XDG_DATA_HOME/slingslice or ~/.local/share/slingslice)\n"
+           "  --size WxH          window size in pixels (default 540x960)\n"
+           "  --fullscreen        start in fullscreen (F11 toggles)\n"
+           "  --headless          run without a window, sound or drawing (1/60 s per frame)\n"
+           "  --frames N          stop after N frames\n"
+           "  --screenshot FILE   save the last frame as a PNG (needs --frames; the frames then\n"
+           "                      run on a fixed 1/60 s clock, so the picture repeats)\n"
+           "  --stats             print the frame-time median and 99th percentile at exit\n"
+           "  --scene NAME        scene to start with (a template under Scenes/)\n";
+}
+
+std::string ResolveDataDir(const std::string& option, const std::function<const char*(const char*)>& getenv) {
+    if (!option.empty()) return option;
+    auto env = [&getenv](const char* name) -> std::string {
+        const char* v = getenv(name);
+        return v ? std::string(v) : std::string();
+    };
+    if (std::string d = env("SLINGSLICE_DATA_DIR"); !d.empty()) return d;
+    if (std::string x = env("XDG_DATA_HOME"); !x.empty() && x[0] == '/') return x + "/slingslice";
+    if (std::string h = env("HOME"); !h.empty()) return h + "/.local/share/slingslice";
+    return "slingslice-data";
+}
+
+std::string FindAssetsDir(const std::string& option, const std::string& programDir, std::string* error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!option.empty()) {
+        if (fs::is_directory(option, ec)) return option;
+        if (error) *error = "--assets: \"" + option + "\" is not a folder";
+        return "";
+    }
+    fs::path dir = programDir.empty() ? fs::current_path(ec) : fs::path(programDir);
+    const fs::path installed = dir / ".." / "share" / "slingslice" / "assets";
+    for (int up = 0; up < 5 && !dir.empty(); ++up) {
+        const fs::path candidate = dir / "assets";
+        if (fs::is_directory(candidate, ec)) return fs::weakly_canonical(candidate, ec).string();
+        if (!dir.has_parent_path() || dir.parent_path() == dir) break;
+        dir = dir.parent_path();
+    }
+    if (fs::is_directory(installed, ec)) return fs::weakly_canonical(installed, ec).string();
+    if (error)
+        *error = "cannot find the assets folder beside \"" + programDir + "\"; give it with --assets DIR";
+    return "";
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+// The OpenGL drawing backend: lit, instanced meshes with a shadow map from the directional
+// light, camera-facing line ribbons, blended transparent items, and the UI quads above them.
+// Written against OpenGL 3.3 core and OpenGL ES 3.0 alike; the shader version line is the only
+// difference. Needs a current context when it is made and whenever it is called; uploads meshes
+// and textures lazily and drops copies that went unused for a while.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+class GlRenderer final : public RenderBackend {
+public:
+    using GetProcAddress = void* (*)(const char* name);
+
+    /// A renderer on the current context (`es`: an OpenGL ES 3 context), or nullptr with
+    /// `error` set when entry points are missing or the shaders do not build.
+    static std::unique_ptr<GlRenderer> Create(GetProcAddress getProc, bool es, std::string* error);
+    ~GlRenderer() override;
+
+    void DrawFrame(const RenderFrame& frame, const UiDrawList& ui) override;
+    bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
+    void Finish() override;
+
+    /// "renderer / version" strings of the context.
+    std::string Describe() const;
+    /// Shadow map edge in texels (0 turns shadows off); takes effect at the next frame.
+    void SetShadowMapSize(int texels);
+
+    struct Impl;
+
+private:
+    explicit GlRenderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m;
+};
+
+}  // namespace engine
