@@ -110,8 +110,10 @@ bool Resources::CheckPath(const std::string& path) {
     const char* why = nullptr;
     if (path.empty()) {
         why = "the path is empty";
-    } else if (path[0] == '/' || path.find(':') != std::string::npos) {
+    } else if (path[0] == '/') {
         why = "absolute paths are not allowed";
+    } else if (path.find(':') != std::string::npos) {
+        why = "\":\" is not allowed (no drive letters or schemes)";
     } else if (path.find('\\') != std::string::npos) {
         why = "use \"/\" between the parts of a path";
     } else if (path.find('\0') != std::string::npos) {

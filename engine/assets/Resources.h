@@ -11,8 +11,8 @@
 //   again). Changing the root empties the cache.
 // - A missing resource gives nullptr without a message (the caller knows what it wanted and says
 //   so); a file that exists but cannot be read or decoded is logged with its path and gives
-//   nullptr. A path that is absolute, contains "..", a backslash or an empty part is refused with
-//   a logged error: loads never leave the root.
+//   nullptr. A path that is absolute, contains "..", a backslash, a ":" or an empty part is refused
+//   with a logged error: loads never leave the root.
 #pragma once
 
 #include <memory>

@@ -104,3 +104,10 @@ TEST(AudioClipTest, RefusesBadFilesWithAReason) {
         EXPECT_FALSE(why.empty()) << c.what;
     }
 }
+
+TEST(AudioClipTest, OggReaderRefusesWhatIsNotVorbis) {
+    std::string why;
+    EXPECT_EQ(AudioClip::FromOgg("x", MakeWav(1, 1, 8000, 16, {0, 0}), &why), nullptr);
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(AudioClip::FromOgg("x", {}, &why), nullptr);
+}
