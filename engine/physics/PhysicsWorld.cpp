@@ -41,6 +41,7 @@ struct ColliderEntry {
     std::unique_ptr<btCollisionShape> shape;    // what Bullet sees (may wrap `inner`)
     std::unique_ptr<btCollisionObject> object;  // own static object (null while a body carries it)
     uint32_t shapeRevision = 0;
+    bool isMesh = false;
     bool hull = false;  // a mesh collider built as its convex hull
     Vec3 scale{0, 0, 0};
     uint64_t tfVersion = 0;
@@ -197,6 +198,8 @@ struct PhysicsWorld::Impl {
 
     Impl() {
         dispatcher.setNearCallback(&NearCallback);
+        // Static colliders are refreshed when they move; everything that moves by itself is active.
+        world.setForceUpdateAllAabbs(false);
         world.setGravity(ToBt(PhysicsSettings::Gravity()));
         settingsRevision = PhysicsSettings::Revision();
     }
@@ -223,9 +226,9 @@ struct PhysicsWorld::Impl {
     }
 
     bool WantsHull(const ColliderEntry& e) const {
-        auto* mc = dynamic_cast<const MeshCollider*>(e.collider);
-        if (!mc) return false;
-        return mc->Convex() || (e.body && !e.body->rb->FollowsTransform());
+        if (!e.isMesh) return false;
+        return static_cast<const MeshCollider*>(e.collider)->Convex() ||
+               (e.body && !e.body->followsTransform);
     }
 
     // Builds the Bullet shape from the collider's parameters and its object's scale.
@@ -326,6 +329,8 @@ struct PhysicsWorld::Impl {
         int flags = btCollisionObject::CF_STATIC_OBJECT;
         if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         o.setCollisionFlags(flags);
+        // Never simulated: its box is refreshed only when it moves (see SyncAll).
+        o.setActivationState(ISLAND_SLEEPING);
         o.setWorldTransform(PoseOf(e.go->transform()));
         world.addCollisionObject(&o, GroupOf(e.layer), MaskOf(e.layer));
         e.inBullet = true;
@@ -346,6 +351,8 @@ struct PhysicsWorld::Impl {
         b.followsTransform = rb.FollowsTransform();
         b.revision = rb.Revision();
         ColliderEntry* p = b.primary;
+        // A mesh is a triangle soup for a body that follows its transform, a hull otherwise.
+        if (p && WantsHull(*p) != p->hull) BuildShape(*p);
         btCollisionShape* shape = (p && p->shape) ? p->shape.get() : &placeholder;
         const bool dynamic = !b.followsTransform;
         const btScalar mass = dynamic ? rb.Mass() : 0;
@@ -476,8 +483,11 @@ struct PhysicsWorld::Impl {
                 InsertStatic(e);
                 e.needsInsert = false;
             } else if (moved && e.inBullet) {
+                // Wake what rested against it where it was, then move it.
+                WakeBodiesTouching(*e.object);
                 e.object->setWorldTransform(PoseOf(tf));
                 world.updateSingleAabb(e.object.get());
+                WakeBodiesTouching(*e.object);
             }
             e.tfVersion = ver;
         }
@@ -485,8 +495,8 @@ struct PhysicsWorld::Impl {
         for (auto& bp : bodies) {
             BodyEntry& b = *bp;
             Rigidbody& rb = *b.rb;
-            if (rb.Revision() != b.revision || rb.FollowsTransform() != b.followsTransform)
-                b.needsRebuild = true;
+            // Holders bump the body's revision, so the (costlier) hold state is read only then.
+            if (rb.Revision() != b.revision) b.needsRebuild = true;
             if (b.needsRebuild) RebuildBody(b);
             btRigidBody& body = *b.body;
             const Transform* tf = b.go->transform();
@@ -519,6 +529,19 @@ struct PhysicsWorld::Impl {
                 if (touched) body.activate(true);
             }
             pending = Rigidbody::Pending{};
+        }
+    }
+
+    // Sleeping bodies do not notice a static collider that moves away or into them.
+    void WakeBodiesTouching(const btCollisionObject& o) {
+        const btBroadphaseProxy* p = o.getBroadphaseHandle();
+        if (!p) return;
+        for (auto& bp : bodies) {
+            btRigidBody* body = bp->body.get();
+            if (!body || bp->followsTransform || body->isActive() || !body->getBroadphaseHandle()) continue;
+            const btBroadphaseProxy* q = body->getBroadphaseHandle();
+            if (TestAabbAgainstAabb2(p->m_aabbMin, p->m_aabbMax, q->m_aabbMin, q->m_aabbMax))
+                body->activate(true);
         }
     }
 
@@ -731,6 +754,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
     e->collider = c;
     e->go = c->gameObject();
     e->serial = m_impl->nextSerial++;
+    e->isMesh = dynamic_cast<MeshCollider*>(c) != nullptr;
     c->SetEntry(this, e.get());
     m_impl->colliders.push_back(std::move(e));
     m_impl->topologyDirty = true;

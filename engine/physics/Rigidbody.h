@@ -58,13 +58,15 @@ public:
     void SetAngularVelocity(const Vec3& w);
 
     void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
-    /// Pushes the body away from `centre`: the push falls off linearly from `force` at the
-    /// centre to nothing at `radius`, measured to the nearest point of the body's collider
+    /// Pushes the body once, away from `centre`: the push falls off linearly from `force` at
+    /// the centre to nothing at `radius`, measured to the nearest point of the body's collider
     /// bounds (its position without a collider); a body beyond the radius is left alone.
     /// `upwardsModifier` lowers the apparent centre for the direction, so the push lifts.
-    /// Applied as an impulse by default: the velocity changes by force / mass at once.
+    /// By default the force acts for one physics step, so the body gets the impulse
+    /// force x 0.02 s (a force of 80 on a piece of mass 0.5 gives it 3.2 units per second);
+    /// ForceMode::Impulse makes `force` the impulse itself.
     void AddExplosionForce(float force, const Vec3& centre, float radius, float upwardsModifier = 0,
-                           ForceMode mode = ForceMode::Impulse);
+                           ForceMode mode = ForceMode::Force);
 
     void LoadFields(const TemplateFields& fields) override;
     void OnEnable() override;

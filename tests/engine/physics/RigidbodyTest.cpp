@@ -6,7 +6,7 @@ using namespace engine;
 
 namespace {
 
-GameObject* Piece(const std::string& name, const Vec3& pos, float mass = 10) {
+GameObject* Piece(const std::string& name, const Vec3& pos, float mass = 0.5f) {
     auto* go = GameObject::Create(name);
     go->transform()->SetPosition(pos);
     go->AddComponent<BoxCollider>()->SetSize({0.2f, 0.2f, 0.2f});
@@ -43,6 +43,15 @@ TEST_F(PhysicsTest, BodyComesToRestOnTheGround) {
     crate->AddComponent<Rigidbody>();
     Step(200);
     EXPECT_NEAR(crate->transform()->Position().y, 0.5f, 0.05f);
+    // Resting (and by now asleep) on a ledge that code then takes away: it falls.
+    GameObject* ledge = Box("ledge", {30, 1, 0}, {2, 0.2f, 2});
+    GameObject* pot = Box("pot", {30, 1.4f, 0}, {0.5f, 0.5f, 0.5f});
+    pot->AddComponent<Rigidbody>();
+    Step(300);
+    EXPECT_NEAR(pot->transform()->Position().y, 1.35f, 0.05f);
+    ledge->transform()->SetPosition({40, 1, 0});
+    Step(30);
+    EXPECT_LT(pot->transform()->Position().y, 1.0f);
     // A trigger does not hold anything up.
     GameObject* sensor = Box("sensor", {5, 0, 0}, {2, 0.2f, 2}, true);
     (void)sensor;
@@ -124,8 +133,9 @@ TEST_F(PhysicsTest, ExplosionPushesPiecesOutwardAndLeavesThoseBeyondItsRadius) {
     // Weaker with distance: the falloff is linear to the nearest point of the piece's box.
     const float vNear = glm::length(nearPiece->GetComponent<Rigidbody>()->Velocity());
     const float vMid = glm::length(midPiece->GetComponent<Rigidbody>()->Velocity());
-    EXPECT_NEAR(vNear, 80 * (1 - 0.9f / 5) / 10, 1e-3f);
-    EXPECT_NEAR(vMid, 80 * (1 - 2.9f / 5) / 10, 1e-3f);
+    // The force acts for one step: impulse = force x falloff x 0.02, on a mass of 0.5.
+    EXPECT_NEAR(vNear, 80 * (1 - 0.9f / 5) * 0.02f / 0.5f, 1e-3f);
+    EXPECT_NEAR(vMid, 80 * (1 - 2.9f / 5) * 0.02f / 0.5f, 1e-3f);
     EXPECT_EQ(beyond->GetComponent<Rigidbody>()->Velocity(), Vec3(0, 0, 0));
     Step(10);
     EXPECT_EQ(beyond->transform()->Position(), Vec3(0, 6, 0));
@@ -134,8 +144,12 @@ TEST_F(PhysicsTest, ExplosionPushesPiecesOutwardAndLeavesThoseBeyondItsRadius) {
     // The upwards modifier lowers the apparent centre: a piece level with it goes up a little.
     GameObject* lifted = Piece("lifted", {20, 0, 0});
     lifted->GetComponent<Rigidbody>()->AddExplosionForce(80, {18, 0, 0}, 5, 1);
+    // And as an impulse the force is the push itself.
+    GameObject* kicked = Piece("kicked", {-20, 0, 0});
+    kicked->GetComponent<Rigidbody>()->AddExplosionForce(1, {-21, 0, 0}, 5, 0, ForceMode::Impulse);
     Step(1);
     EXPECT_GT(lifted->GetComponent<Rigidbody>()->Velocity().y, 0.1f);
+    EXPECT_NEAR(kicked->GetComponent<Rigidbody>()->Velocity().x, (1 - 0.9f / 5) / 0.5f, 1e-3f);
 }
 
 TEST_F(PhysicsTest, HeldPieceDoesNotMoveUntilItsHolderIsRemoved) {
@@ -156,7 +170,7 @@ TEST_F(PhysicsTest, HeldPieceDoesNotMoveUntilItsHolderIsRemoved) {
     rb->SetAngularDrag(0.05f);
     rb->AddExplosionForce(80, {0, 2.5f, 0}, 5);
     Step(1);
-    EXPECT_GT(rb->Velocity().y, 5);  // the push counted
+    EXPECT_GT(rb->Velocity().y, 2);  // the push counted
     Step(100);
     EXPECT_LT(piece->transform()->Position().y, 3);  // and gravity took over
 }
@@ -186,3 +200,54 @@ TEST_F(PhysicsTest, HeldPiecesFollowTheirWallAndFallTogetherWhenReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+// A physics fixture that a test can run by hand, to build the same scene twice.
+class Replay : public PhysicsTest {
+public:
+    void TestBody() override {}
+    void Begin() { SetUp(); }
+    void End() { TearDown(); }
+
+    // Builds a brick wall of held pieces on the ground, breaks it and lets it settle; returns
+    // every piece's final placement.
+    std::vector<float> BreakAWall() {
+        Box("ground", {0, -0.5f, 0}, {20, 1, 20});
+        std::vector<GameObject*> pieces;
+        for (int i = 0; i < 12; ++i) {
+            GameObject* p = Piece("brick" + std::to_string(i), {0.21f * (i % 4), 0.1f + 0.2f * (i / 4), 0});
+            p->AddComponent<PieceHolder>();
+            pieces.push_back(p);
+        }
+        Step(5);
+        for (GameObject* p : pieces) {
+            Destroy(p->GetComponent<PieceHolder>());
+            p->GetComponent<Rigidbody>()->AddExplosionForce(80, {0.3f, 0.3f, -0.5f}, 5);
+        }
+        Step(120);
+        std::vector<float> out;
+        for (GameObject* p : pieces) {
+            const Vec3 pos = p->transform()->Position();
+            const Quat q = p->transform()->Rotation();
+            out.insert(out.end(), {pos.x, pos.y, pos.z, q.w, q.x, q.y, q.z});
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(PhysicsReplayTest, TheSameSceneGivesTheSameResultBitForBit) {
+    std::vector<float> runs[2];
+    for (auto& run : runs) {
+        Replay r;
+        r.Begin();
+        run = r.BreakAWall();
+        r.End();
+    }
+    ASSERT_EQ(runs[0].size(), 12u * 7u);
+    EXPECT_EQ(runs[0], runs[1]);
+    // And the wall did break: the top row left its place.
+    EXPECT_GT(std::abs(runs[0][8 * 7 + 2]), 0.5f);
+}
