@@ -221,6 +221,10 @@ Tween& Tween::SetTarget(const Object* target) {
     }
     return *this;
 }
+Tween& Tween::SetDescription(std::string description) {
+    if (auto c = Core()) c->description = std::move(description);
+    return *this;
+}
 Tween& Tween::OnStart(std::function<void()> f) {
     if (auto c = Core()) c->onStart = std::move(f);
     return *this;

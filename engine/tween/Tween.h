@@ -31,6 +31,8 @@ namespace engine {
 
 class Object;
 class Transform;
+class CanvasGroup;
+class Graphic;
 
 class Tween {
 public:
@@ -54,6 +56,11 @@ public:
     /// duration.
     static Tween ShakePosition(Transform* t, float duration, const Vec3& strength, int vibrato = 10,
                                float randomness = 90, bool snapping = false, bool fadeOut = true);
+
+    // ---- UI ----
+    static Tween Fade(CanvasGroup* group, float toAlpha, float duration);
+    static Tween Fade(Graphic* graphic, float toAlpha, float duration);
+    static Tween Color(Graphic* graphic, const engine::Color& to, float duration);
 
     // ---- any value through a getter and a setter ----
     static Tween To(std::function<float()> getter, std::function<void(float)> setter, float to,
@@ -80,6 +87,8 @@ public:
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
     /// Attaches the tween to `target`: it ends quietly when `target` is destroyed.
     Tween& SetTarget(const Object* target);
+    /// Names the tween in log lines ("Fade Win_MainWindow").
+    Tween& SetDescription(std::string description);
     Tween& OnStart(std::function<void()> f);
     Tween& OnUpdate(std::function<void()> f);
     Tween& OnComplete(std::function<void()> f);

@@ -1,0 +1,238 @@
+#include "engine/ui/Font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <unordered_map>
+
+#include <stb_truetype.h>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+
+constexpr int kAtlasStart = 1024;
+constexpr int kAtlasMax = 4096;
+constexpr int kPad = 1;
+// Sizes glyphs are rasterised at; a glyph is drawn at most this one step smaller.
+constexpr int kLadder[] = {6,  8,  10, 12, 14, 16, 18, 20,  22,  24,  26,  28,  32,  36,  40,  44,
+                           48, 54, 60, 68, 76, 84, 96, 108, 120, 136, 152, 172, 192, 216, 240, 256};
+constexpr const char* kSystemDir = "/usr/share/fonts/truetype/dejavu/";
+
+std::vector<std::weak_ptr<Font>>& LiveFonts() {
+    static std::vector<std::weak_ptr<Font>> fonts;
+    return fonts;
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !out.empty();
+}
+
+}  // namespace
+
+struct Font::Impl {
+    std::vector<uint8_t> data;
+    stbtt_fontinfo info{};
+    int ascent = 0, descent = 0, lineGap = 0;
+    // Atlas: coverage bytes, packed in shelves.
+    int size = kAtlasStart;
+    std::vector<uint8_t> coverage;
+    int shelfX = 0, shelfY = 0, shelfH = 0;
+    bool full = false;
+    bool dirty = false;
+    uint64_t lastResetFrame = 0;
+    bool everReset = false;
+    std::unordered_map<uint64_t, GlyphImage> glyphs;  // key: bake size << 32 | codepoint
+    mutable std::unordered_map<uint32_t, int> glyphIndex;
+
+    int Index(uint32_t cp) const {
+        auto it = glyphIndex.find(cp);
+        if (it != glyphIndex.end()) return it->second;
+        const int g = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+        glyphIndex.emplace(cp, g);
+        return g;
+    }
+    float Scale(float size) const { return stbtt_ScaleForMappingEmToPixels(&info, size); }
+};
+
+Font::Font(std::vector<uint8_t> data) : m_impl(std::make_unique<Impl>()) {
+    m_impl->data = std::move(data);
+}
+Font::~Font() = default;
+
+bool Font::Init() {
+    Impl& m = *m_impl;
+    const int offset = stbtt_GetFontOffsetForIndex(m.data.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&m.info, m.data.data(), offset)) return false;
+    stbtt_GetFontVMetrics(&m.info, &m.ascent, &m.descent, &m.lineGap);
+    m_atlas = std::make_shared<Texture>(1, 1);
+    m_atlas->SetName("font atlas");
+    ResetAtlas(kAtlasStart);
+    return true;
+}
+
+std::shared_ptr<Font> Font::LoadFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (!ReadFile(path, bytes)) {
+        Log::Error("UI: font \"" + path + "\" cannot be read");
+        return nullptr;
+    }
+    std::shared_ptr<Font> f(new Font(std::move(bytes)));
+    if (!f->Init()) {
+        Log::Error("UI: font \"" + path + "\" is not a TrueType font");
+        return nullptr;
+    }
+    LiveFonts().push_back(f);
+    return f;
+}
+
+std::shared_ptr<Font> Font::Default(Face face) {
+    static std::shared_ptr<Font> fonts[2];
+    static bool tried[2] = {false, false};
+    const int i = face == Face::Bold ? 1 : 0;
+    if (fonts[i] || tried[i]) return fonts[i];
+    tried[i] = true;
+    const std::string file = i ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+    std::vector<std::string> candidates = {std::string(kSystemDir) + file};
+    if (!Resources::Root().empty()) candidates.push_back(Resources::Root() + "/Font/" + file);
+    for (const std::string& path : candidates) {
+        std::vector<uint8_t> bytes;
+        if (!ReadFile(path, bytes)) continue;
+        std::shared_ptr<Font> f(new Font(std::move(bytes)));
+        if (!f->Init()) continue;
+        LiveFonts().push_back(f);
+        fonts[i] = f;
+        return f;
+    }
+    Log::Error("UI: font " + file + " not found (install fonts-dejavu-core); texts are not drawn");
+    return nullptr;
+}
+
+float Font::Ascent(float size) const {
+    return m_impl->ascent * m_impl->Scale(size);
+}
+float Font::Descent(float size) const {
+    return m_impl->descent * m_impl->Scale(size);
+}
+float Font::LineHeight(float size) const {
+    return (m_impl->ascent - m_impl->descent + m_impl->lineGap) * m_impl->Scale(size);
+}
+float Font::Advance(uint32_t cp, float size) const {
+    int adv = 0, lsb = 0;
+    stbtt_GetGlyphHMetrics(&m_impl->info, m_impl->Index(cp), &adv, &lsb);
+    return adv * m_impl->Scale(size);
+}
+float Font::Kerning(uint32_t left, uint32_t right, float size) const {
+    return stbtt_GetGlyphKernAdvance(&m_impl->info, m_impl->Index(left), m_impl->Index(right)) *
+           m_impl->Scale(size);
+}
+bool Font::HasGlyph(uint32_t cp) const {
+    return m_impl->Index(cp) != 0;
+}
+
+int Font::BakeSizeFor(float pixelSize) {
+    for (int s : kLadder)
+        if (s >= pixelSize - 0.01f) return s;
+    return kLadder[std::size(kLadder) - 1];
+}
+
+void Font::ResetAtlas(int size) {
+    Impl& m = *m_impl;
+    m.size = size;
+    m.coverage.assign(static_cast<size_t>(size) * size, 0);
+    m.shelfX = m.shelfY = m.shelfH = 0;
+    m.glyphs.clear();
+    m.full = false;
+    m.dirty = true;
+}
+
+Font::GlyphImage Font::Glyph(uint32_t cp, float pixelSize) {
+    Impl& m = *m_impl;
+    GlyphImage none;
+    if (!(pixelSize >= 1)) return none;
+    const int bake = BakeSizeFor(pixelSize);
+    const uint64_t key = (static_cast<uint64_t>(bake) << 32) | cp;
+    if (auto it = m.glyphs.find(key); it != m.glyphs.end()) return it->second;
+    if (m.full) return none;
+    const int index = m.Index(cp);
+    const float scale = m.Scale(static_cast<float>(bake));
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(&m.info, index, scale, scale, &x0, &y0, &x1, &y1);
+    const int w = x1 - x0, h = y1 - y0;
+    GlyphImage g;
+    g.bakeSize = bake;
+    if (w <= 0 || h <= 0) {
+        m.glyphs.emplace(key, g);  // nothing to draw (a space)
+        return g;
+    }
+    // Shelf packing: next to the last glyph, else on a new shelf below.
+    if (m.shelfX + w + kPad > m.size) {
+        m.shelfY += m.shelfH + kPad;
+        m.shelfX = 0;
+        m.shelfH = 0;
+    }
+    if (w + kPad > m.size || m.shelfY + h + kPad > m.size) {
+        m.full = true;
+        return none;
+    }
+    const int ax = m.shelfX + kPad, ay = m.shelfY + kPad;
+    stbtt_MakeGlyphBitmap(&m.info, m.coverage.data() + static_cast<size_t>(ay) * m.size + ax, w, h, m.size,
+                          scale, scale, index);
+    m.shelfX += w + kPad;
+    m.shelfH = std::max(m.shelfH, h + kPad);
+    m.dirty = true;
+    const float s = static_cast<float>(m.size);
+    g.valid = true;
+    g.boxMin = Vec2(static_cast<float>(x0), static_cast<float>(-y1));
+    g.boxMax = Vec2(static_cast<float>(x1), static_cast<float>(-y0));
+    // Texture rows run top to bottom; uv v runs upward.
+    g.uvMin = Vec2(ax / s, 1 - (ay + h) / s);
+    g.uvMax = Vec2((ax + w) / s, 1 - ay / s);
+    m.glyphs.emplace(key, g);
+    return g;
+}
+
+void Font::Flush() {
+    Impl& m = *m_impl;
+    if (!m.dirty) return;
+    m.dirty = false;
+    std::vector<uint8_t> rgba(static_cast<size_t>(m.size) * m.size * 4);
+    for (size_t i = 0, n = m.coverage.size(); i < n; ++i) {
+        rgba[i * 4 + 0] = 255;
+        rgba[i * 4 + 1] = 255;
+        rgba[i * 4 + 2] = 255;
+        rgba[i * 4 + 3] = m.coverage[i];
+    }
+    m_atlas->SetPixels(m.size, m.size, std::move(rgba));
+}
+
+void Font::BeginFrameAll() {
+    auto& fonts = LiveFonts();
+    std::erase_if(fonts, [](const std::weak_ptr<Font>& w) { return w.expired(); });
+    for (auto& w : fonts) {
+        auto f = w.lock();
+        Impl& m = *f->m_impl;
+        if (!m.full) continue;
+        // Running full again soon after the last reset: the frame needs more room.
+        const uint64_t frame = Time::FrameCount();
+        int size = m.size;
+        if (m.everReset && frame - m.lastResetFrame < 120) size = std::min(kAtlasMax, size * 2);
+        m.everReset = true;
+        m.lastResetFrame = frame;
+        f->ResetAtlas(size);
+    }
+}
+
+void Font::FlushAll() {
+    for (auto& w : LiveFonts())
+        if (auto f = w.lock()) f->Flush();
+}
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+#include "engine/ui/UiEvent.h"
+
+#include <atomic>
+
+namespace engine {
+
+ListenerId NewListenerId() {
+    static std::atomic<ListenerId> next{1};
+    return next++;
+}
+
+}  // namespace engine

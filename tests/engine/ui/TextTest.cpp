@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/UiLayer.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Text.h"
+#include "tests/engine/ui/UiTestSupport.h"
+
+using namespace engine;
+
+TEST(RichTextTest, ColourTagsAndTheirEdges) {
+    const Color red(1, 0, 0), green(0, 1, 0, 128 / 255.0f);
+    struct Case {
+        const char* markup;
+        std::vector<TextRun> runs;
+    };
+    const Case cases[] = {
+        // The shop's progress text: a coloured count inside plain text.
+        {"Progress <color=#ff0000>3</color>/10",
+         {{"Progress ", {}, {}, false, false}, {"3", red, {}, false, false}, {"/10", {}, {}, false, false}}},
+        {"<color=#00FF0080>half</color>", {{"half", green, {}, false, false}}},
+        {"<color=red>r</color><color=\"#f00\">s</color>", {{"rs", red, {}, false, false}}},
+        {"<color=#ff0000>a<b>b</b></color>c",
+         {{"a", red, {}, false, false}, {"b", red, {}, true, false}, {"c", {}, {}, false, false}}},
+        {"<size=20>big</size> <i>it</i>",
+         {{"big", {}, 20.0f, false, false}, {" ", {}, {}, false, false}, {"it", {}, {}, false, true}}},
+        // Not tags: unknown names, bad colours, lone brackets, closing tags never opened.
+        {"a < b > c", {{"a < b > c", {}, {}, false, false}}},
+        {"<colour=#ff0000>x</color>", {{"<colour=#ff0000>x</color>", {}, {}, false, false}}},
+        {"<color=#ff00f>x", {{"<color=#ff00f>x", {}, {}, false, false}}},
+        {"x</b>", {{"x</b>", {}, {}, false, false}}},
+        // An unclosed tag lasts to the end.
+        {"<color=#ff0000>open", {{"open", red, {}, false, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.markup);
+        EXPECT_EQ(ParseRichText(c.markup), c.runs);
+    }
+    EXPECT_EQ(StripRichText("Progress <color=#ff0000>3</color>/10"), "Progress 3/10");
+    Color out;
+    EXPECT_TRUE(ParseHtmlColor("#336699", out));
+    EXPECT_NEAR(out.g, 0.4f, 1e-6f);
+    EXPECT_FALSE(ParseHtmlColor("#33669", out));
+    EXPECT_FALSE(ParseHtmlColor("reddish", out));
+}
+
+TEST_F(UiTest, TextLaysOutAlignsAndWraps) {
+    ASSERT_NE(Font::Default(), nullptr) << "DejaVu Sans is needed (fonts-dejavu-core)";
+    Canvas* canvas = MakeCanvas("Canvas");
+    RectTransform* rt = MakeRect("label", canvas->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 300});
+    Text* text = rt->gameObject()->AddComponent<Text>();
+    text->SetFontSize(50);
+    text->SetText("Tap");
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    const auto& g = text->Glyphs();
+    ASSERT_EQ(g.size(), 3u);
+    const float width = text->TextExtent().x;
+    EXPECT_GT(width, 50);
+    EXPECT_NEAR(g[0].pen.x, -width / 2, 1e-3f);
+    EXPECT_GT(g[1].pen.x, g[0].pen.x);
+    EXPECT_EQ(g[0].pen.y, g[2].pen.y);
+    const float lineHeight = Font::Default()->LineHeight(50);
+    EXPECT_NEAR(text->TextExtent().y, lineHeight, 1e-3f);
+
+    text->SetAlignment(TextAnchor::UpperLeft);
+    EXPECT_EQ(text->Glyphs()[0].pen.x, -300);
+    EXPECT_NEAR(text->Glyphs()[0].pen.y, 150 - Font::Default()->Ascent(50), 1e-3f);
+    text->SetAlignment(TextAnchor::LowerRight);
+    EXPECT_NEAR(text->Glyphs()[0].pen.x, 300 - text->TextExtent().x, 1e-3f);
+
+    // Wrapping at the last space that fits, '\n' breaks, and a word too long for the line.
+    text->SetAlignment(TextAnchor::UpperLeft);
+    rt->SetSizeDelta(Vec2(200, 300));
+    text->SetText("Next level\nPlay again");
+    std::vector<float> lineStarts;
+    float lastY = 1e9f;
+    for (const auto& gl : text->Glyphs()) {
+        if (gl.pen.y < lastY) lineStarts.push_back(gl.pen.y), lastY = gl.pen.y;
+    }
+    EXPECT_EQ(lineStarts.size(), 4u);  // "Next" "level" "Play" "again"
+    EXPECT_NEAR(text->TextExtent().y, 4 * lineHeight, 1e-2f);
+    text->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    lastY = 1e9f;
+    lineStarts.clear();
+    for (const auto& gl : text->Glyphs())
+        if (gl.pen.y < lastY) lineStarts.push_back(gl.pen.y), lastY = gl.pen.y;
+    EXPECT_EQ(lineStarts.size(), 2u);
+    text->SetHorizontalOverflow(HorizontalWrapMode::Wrap);
+    text->SetText("Watermelonwatermelon");
+    EXPECT_LE(text->TextExtent().x, 200.01f);
+    const float lines = text->TextExtent().y / lineHeight;
+    EXPECT_GE(lines, 2.99f);  // about 560 units of letters in lines of 200
+    EXPECT_NEAR(lines, std::round(lines), 1e-3f);
+    // Truncate keeps only the lines that fit whole.
+    rt->SetSizeDelta(Vec2(200, lineHeight * 1.5f));
+    text->SetVerticalOverflow(VerticalWrapMode::Truncate);
+    text->SetText("Next level\nPlay again");
+    EXPECT_NEAR(text->TextExtent().y, lineHeight, 1e-2f);
+}
+
+TEST_F(UiTest, TextDrawsGlyphsFromTheAtlasInTheirColours) {
+    ASSERT_NE(Font::Default(), nullptr);
+    Canvas* canvas = MakeCanvas("Canvas");
+    RectTransform* rt = MakeRect("progress", canvas->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 200});
+    Text* text = rt->gameObject()->AddComponent<Text>();
+    text->SetFontSize(60);
+    text->SetColor(Color(1, 1, 1, 0.5f));
+    text->SetText("A <color=#ff0000>3</color>");
+    eng->RunFrame();
+    const auto& quads = CurrentUiDrawList().quads;
+    ASSERT_EQ(quads.size(), 2u);  // the space draws nothing
+    for (const UiQuad& q : quads) {
+        EXPECT_TRUE(q.alphaMask);
+        ASSERT_NE(q.texture, nullptr);
+        EXPECT_EQ(q.texture, Font::Default()->Atlas());
+        // Glyph about 30 px tall on screen (60 units at scale 0.5): drawn from a 32 px bake.
+        EXPECT_GT(q.max.y - q.min.y, 15);
+        EXPECT_LT(q.max.y - q.min.y, 40);
+    }
+    EXPECT_EQ(quads[0].color, Color(1, 1, 1, 0.5f));
+    EXPECT_EQ(quads[1].color, Color(1, 0, 0, 0.5f));  // tag colour, the text's alpha
+    EXPECT_LT(quads[0].max.x, quads[1].min.x);
+    // The atlas holds the glyph's coverage where the quad's uvs point.
+    const Texture* atlas = quads[1].texture;
+    int covered = 0;
+    const int x0 = static_cast<int>(quads[1].uvMin.x * atlas->Width()),
+              x1 = static_cast<int>(quads[1].uvMax.x * atlas->Width());
+    const int y0 = static_cast<int>((1 - quads[1].uvMax.y) * atlas->Height());
+    const int y1 = static_cast<int>((1 - quads[1].uvMin.y) * atlas->Height());
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            covered += (atlas->GetPixel(x, y) & 0xFF) > 128;
+    EXPECT_GT(covered, 20);
+    // Rich text off: the tags are text.
+    text->SetSupportRichText(false);
+    eng->RunFrame();
+    EXPECT_GT(quads.size(), 10u);
+}
+
+TEST_F(UiTest, BestFitShrinksToTheRectangle) {
+    ASSERT_NE(Font::Default(), nullptr);
+    Canvas* canvas = MakeCanvas("Canvas");
+    RectTransform* rt = MakeRect("gold", canvas->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 80});
+    Text* text = rt->gameObject()->AddComponent<Text>();
+    text->SetFontSize(60);
+    text->SetResizeTextForBestFit(true);
+    text->SetResizeTextMinSize(10);
+    text->SetResizeTextMaxSize(60);
+    text->SetText("12");
+    EXPECT_EQ(text->AppliedFontSize(), 60);
+    text->SetText("123456789");
+    const float applied = text->AppliedFontSize();
+    EXPECT_LT(applied, 60);
+    EXPECT_GE(applied, 10);
+    EXPECT_LE(text->TextExtent().x, 200.01f);
+    EXPECT_EQ(text->Glyphs().front().pen.y, text->Glyphs().back().pen.y);  // still one line
+}
