@@ -191,8 +191,12 @@ RenderFrame RenderSystem::BuildFrame() {
         (transparent ? f.transparent : opaqueLines).push_back(item);
     }
 
-    std::stable_sort(f.opaque.begin(), f.opaque.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
+    // Grouped by mesh for batching, near ones first within a group so hidden surfaces fail the
+    // depth test before they are shaded.
+    std::stable_sort(f.opaque.begin(), f.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.distance < b.distance;
+    });
     f.opaque.insert(f.opaque.end(), opaqueLines.begin(), opaqueLines.end());
     std::stable_sort(f.transparent.begin(), f.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;

@@ -21,6 +21,7 @@ struct SdlPlatform::Impl {
     SDL_FingerID finger = 0;
     bool fingerDown = false;
     bool mouseDown = false;
+    bool pace = true;
     int msaa = 0;
 
     ~Impl() {
@@ -83,6 +84,18 @@ bool CreateContext(SdlPlatform::Impl& m, const WindowOptions& o, bool es, int ms
     return true;
 }
 
+// Whether the current context draws on the CPU (Mesa's llvmpipe or softpipe, and the like).
+bool IsSoftwareRenderer() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    const unsigned char* r = getString(0x1F01);  // GL_RENDERER
+    const std::string name = r ? reinterpret_cast<const char*>(r) : "";
+    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (name.find(soft) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowOptions& o, std::string* error) {
@@ -103,26 +116,43 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowOptions& o, std::st
     // Tried in order: desktop GL with smoothing, desktop GL, then GL ES 3 (SLINGSLICE_GL=es forces ES).
     const char* want = SDL_getenv("SLINGSLICE_GL");
     const bool forceEs = want && std::string(want) == "es";
-    std::string err;
-    bool ok = false;
-    for (bool es : {false, true}) {
-        if (forceEs && !es) continue;
-        for (int samples : {o.msaa > 1 ? o.msaa : 0, 0}) {
-            if (CreateContext(*impl, o, es, samples, &err)) {
-                ok = true;
-                break;
-            }
-        }
-        if (ok) break;
+    int msaa = o.msaa;
+    bool autoMsaa = msaa < 0;
+    if (const char* env = SDL_getenv("SLINGSLICE_MSAA")) {
+        msaa = SDL_atoi(env);
+        autoMsaa = false;
     }
-    if (!ok) {
+    if (autoMsaa) msaa = 4;
+    std::string err;
+    auto open = [&](int samples) {
+        for (bool es : {false, true}) {
+            if (forceEs && !es) continue;
+            for (int s : {samples > 1 ? samples : 0, 0})
+                if (CreateContext(*impl, o, es, s, &err)) return true;
+        }
+        return false;
+    };
+    if (!open(msaa)) {
         if (error) *error = "cannot create an OpenGL 3.3 or OpenGL ES 3 window (" + err + ")";
         return nullptr;
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
+    // Edge smoothing multiplies a software rasteriser's work; by default keep it for real GPUs.
+    if (autoMsaa && impl->msaa > 0 && IsSoftwareRenderer()) {
+        SDL_GL_DeleteContext(impl->context);
+        SDL_DestroyWindow(impl->window);
+        impl->context = nullptr;
+        impl->window = nullptr;
+        if (!open(0)) {
+            if (error) *error = "cannot create an OpenGL 3.3 or OpenGL ES 3 window (" + err + ")";
+            return nullptr;
+        }
+        SDL_GL_MakeCurrent(impl->window, impl->context);
+    }
     impl->vsync = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!o.vsync) SDL_GL_SetSwapInterval(0);
     impl->fullscreen = o.fullscreen;
+    impl->pace = o.pace;
     impl->lastDeltaTick = SDL_GetPerformanceCounter();
     impl->lastPresentTick = impl->lastDeltaTick;
     // Touch input arrives as touch events; the mouse copies SDL makes of them are ignored below.
@@ -241,12 +271,26 @@ double SdlPlatform::FrameDelta() {
     return dt;
 }
 
+int SdlPlatform::PacingRate() const {
+    if (!m->pace) return 0;
+    const int target = Time::TargetFrameRate();
+    if (target > 0) {
+        if (!m->vsync) return target;
+        // Vsync already paces at the display's rate; only a lower target needs waiting for.
+        SDL_DisplayMode mode{};
+        const int refresh =
+            SDL_GetWindowDisplayMode(m->window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+        return target < refresh * 9 / 10 ? target : 0;
+    }
+    return m->vsync ? 0 : kDefaultRate;
+}
+
 void SdlPlatform::Present(Engine& /*engine*/) {
     SDL_GL_SwapWindow(m->window);
-    // Without vsync, hold the frame until the target frame rate's interval has passed.
-    const int fps = Time::TargetFrameRate();
+    // Hold the frame until the pacing interval has passed.
+    const int fps = PacingRate();
     const uint64_t freq = SDL_GetPerformanceFrequency();
-    if (!m->vsync && fps > 0) {
+    if (fps > 0) {
         const uint64_t interval = freq / static_cast<uint64_t>(fps);
         const uint64_t deadline = m->lastPresentTick + interval;
         uint64_t now = SDL_GetPerformanceCounter();

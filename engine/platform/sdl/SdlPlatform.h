@@ -4,8 +4,9 @@
 // Promises: mouse and touch both drive the one pointer (engine/input), positions in drawable
 // pixels with the origin at the bottom left; the engine's screen size follows the drawable; focus
 // changes reach Engine::ReportFocus; closing the window asks the engine to quit; F11 toggles
-// fullscreen. Vsync is used where the display offers it; otherwise Present() waits out the
-// target frame rate (Time::TargetFrameRate) when one is set. No SDL type leaks out of here.
+// fullscreen. Vsync is used where the display offers it. Present() paces frames: at the target
+// frame rate (Time::TargetFrameRate) when one is set and vsync does not already hold it, else at
+// 60 frames a second when there is no vsync. No SDL type leaks out of here.
 #pragma once
 
 #include <memory>
@@ -22,9 +23,13 @@ struct WindowOptions {
     int height = 960;
     bool fullscreen = false;
     bool vsync = true;
-    /// Samples per pixel for edge smoothing (0 or 1: none); falls back to none when refused.
-    int msaa = 4;
+    /// Samples per pixel for edge smoothing (0 or 1: none; -1: 4 on a GPU, none on a software
+    /// rasteriser, where it costs more than the rest of the frame). SLINGSLICE_MSAA=N in the
+    /// environment overrides it. Falls back to none when refused.
+    int msaa = -1;
     std::string title = "Slingslice";
+    /// Whether Present() waits to keep the frame rate (off for benchmarks).
+    bool pace = true;
 };
 
 class SdlPlatform final : public Platform {
@@ -43,6 +48,9 @@ public:
     std::unique_ptr<RenderBackend> CreateRenderBackend(std::string* error);
 
     bool VsyncActive() const;
+    /// Frames a second Present() holds to now (0: it does not wait).
+    int PacingRate() const;
+    static constexpr int kDefaultRate = 60;
     bool IsFullscreen() const;
     void SetFullscreen(bool on);
     /// Drawable size in pixels.

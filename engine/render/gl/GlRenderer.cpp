@@ -75,12 +75,9 @@ out vec4 fragColor;
 float Visibility() {
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float z = p.z - 0.0008;
-    float s = texture(uShadowMap, vec3(p.xy + vec2(-0.6, -0.6) * uShadowTexel, z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.6, -0.6) * uShadowTexel, z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.6, 0.6) * uShadowTexel, z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.6, 0.6) * uShadowTexel, z));
-    return s * 0.25;
+    // One filtered lookup compares the 2x2 nearest texels: soft enough edges at a quarter of the
+    // cost of four taps on a software rasteriser.
+    return texture(uShadowMap, vec3(p.xy, p.z - 0.0008));
 }
 
 void main() {
