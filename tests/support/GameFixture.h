@@ -1,7 +1,8 @@
 // A fresh game world for each test: a headless engine on the real resource tree (assets/) with
-// the tween system, a temporary data folder with the preference store and the analytics log
-// opened in it, every plain singleton reset, and the log captured (and kept quiet).
-// Also a recorder of bus messages, for tests that check what the game sends.
+// the physics world (and the shipped physics settings) and the tween system, a temporary data
+// folder with the preference store and the analytics log opened in it, every plain singleton
+// reset, and the log captured (and kept quiet). Also a recorder of bus messages, for tests that
+// check what the game sends.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "frame/Send.h"
@@ -39,6 +42,9 @@ protected:
         cfg.assetsDir = SLINGSLICE_ASSETS_DIR;
         cfg.dataDir = dir.Path();
         eng = std::make_unique<engine::Engine>(cfg);
+        ASSERT_TRUE(
+            engine::PhysicsSettings::Load(std::string(SLINGSLICE_ASSETS_DIR) + "/settings/physics.json"));
+        eng->AddSystem(std::make_unique<engine::PhysicsWorld>());
         eng->AddSystem(std::make_unique<engine::TweenSystem>());
         ASSERT_TRUE(engine::PrefStore::Shared().Open(dir.File("prefs.txt")));
         engine::GameAnalytics::ResetForTest();
@@ -63,16 +69,19 @@ protected:
 
     /// Records every message of `type` sent from now on (into `sent`).
     void Record(SendType type) {
-        Send::RegisterMsg(type, BroadcastCallBack(this, static_cast<int>(type), [this, type](const Payload& objs) {
+        Send::RegisterMsg(type,
+                          BroadcastCallBack(this, static_cast<int>(type), [this, type](const Payload& objs) {
                               sent.push_back(RecordedMsg{type, objs, engine::Time::TimeSinceStart()});
                           }));
     }
     void Record(std::initializer_list<SendType> types) {
-        for (SendType t : types) Record(t);
+        for (SendType t : types)
+            Record(t);
     }
     std::vector<SendType> SentTypes() const {
         std::vector<SendType> out;
-        for (const RecordedMsg& m : sent) out.push_back(m.type);
+        for (const RecordedMsg& m : sent)
+            out.push_back(m.type);
         return out;
     }
     size_t CountSent(SendType type) const {

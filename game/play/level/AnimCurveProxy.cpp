@@ -6,5 +6,6 @@ REGISTER_COMPONENT(AnimCurveProxy);
 
 void AnimCurveProxy::LoadFields(const engine::TemplateFields& fields) {
     if (fields.Has("AnimCurve"))
-        AnimCurve = engine::AnimationCurve::FromJson(fields.Raw("AnimCurve"), fields.TemplatePath() + " AnimCurve");
+        AnimCurve =
+            engine::AnimationCurve::FromJson(fields.Raw("AnimCurve"), fields.TemplatePath() + " AnimCurve");
 }

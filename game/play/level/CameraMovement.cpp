@@ -31,7 +31,8 @@ void CameraMovement::LoadFields(const engine::TemplateFields& fields) {
 
 void CameraMovement::Awake() {
     if (!player) player = FindWithTag("Player");
-    if (engine::GameObject* p = player.Get()) relCameraPos = transform()->Position() - p->transform()->Position();
+    if (engine::GameObject* p = player.Get())
+        relCameraPos = transform()->Position() - p->transform()->Position();
 }
 
 void CameraMovement::FixedUpdate() {

@@ -5,8 +5,10 @@
 
 REGISTER_COMPONENT(GameObjectPool);
 
-engine::GameObject* GameObjectPool::CreateObject(const std::string& key, const std::shared_ptr<engine::Template>& go,
-                                                 const engine::Vec3& position, const engine::Quat& quaternion) {
+engine::GameObject* GameObjectPool::CreateObject(const std::string& key,
+                                                 const std::shared_ptr<engine::Template>& go,
+                                                 const engine::Vec3& position,
+                                                 const engine::Quat& quaternion) {
     engine::GameObject* g = FindUsable(key);
     if (g) {
         g->transform()->SetPositionAndRotation(position, quaternion);
@@ -33,7 +35,9 @@ engine::GameObject* GameObjectPool::FindUsable(const std::string& key) const {
     return nullptr;
 }
 
-void GameObjectPool::Add(const std::string& key, engine::GameObject* go) { cache[key].emplace_back(go); }
+void GameObjectPool::Add(const std::string& key, engine::GameObject* go) {
+    cache[key].emplace_back(go);
+}
 
 void GameObjectPool::CollectObject(engine::GameObject* go) {
     if (go && go->IsAlive()) go->SetActive(false);
@@ -65,8 +69,10 @@ void GameObjectPool::Clear(const std::string& key) {
 
 void GameObjectPool::ClearAll() {
     std::vector<std::string> keys;
-    for (const auto& [key, list] : cache) keys.push_back(key);
-    for (const std::string& key : keys) Clear(key);
+    for (const auto& [key, list] : cache)
+        keys.push_back(key);
+    for (const std::string& key : keys)
+        Clear(key);
 }
 
 void GameObjectPool::NormalDestroy(engine::GameObject* go) {
@@ -81,6 +87,7 @@ std::vector<engine::GameObject*> GameObjectPool::ObjectsOf(const std::string& ke
     std::vector<engine::GameObject*> out;
     auto it = cache.find(key);
     if (it == cache.end()) return out;
-    for (const auto& ref : it->second) out.push_back(ref.Get());
+    for (const auto& ref : it->second)
+        out.push_back(ref.Get());
     return out;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tween.h"
 #include "frame/Send.h"
 #include "util/FindChild.h"
@@ -95,4 +96,8 @@ void LevelInfo::ExploreTarget(engine::Transform* target) {
     }
     target->gameObject()->SetActive(false);
     root->gameObject()->SetActive(true);
+    const engine::Vec3 centre = target->Position();
+    for (engine::Transform* piece : root->Children())
+        if (engine::Rigidbody* body = piece->gameObject()->GetComponent<engine::Rigidbody>())
+            body->AddExplosionForce(EXPLODE_FORCE, centre, EXPLODE_RADIUS);
 }

@@ -23,9 +23,9 @@
 
 /// One row of the final target's reward table.
 struct MultiplyRule {
-    int multiplier = 1;      // gold is multiplied by this
-    float shakeTime = 0;     // seconds of shaking; 0 = no shake
-    bool burst = false;      // the target bursts after the shake
+    int multiplier = 1;   // gold is multiplied by this
+    float shakeTime = 0;  // seconds of shaking; 0 = no shake
+    bool burst = false;   // the target bursts after the shake
 };
 
 class LevelInfo {

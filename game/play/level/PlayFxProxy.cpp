@@ -17,10 +17,12 @@ std::shared_ptr<engine::Template> PlayFxProxy::FindPrefab(const std::string& nam
 engine::GameObject* PlayFxProxy::PlayFx(const std::string& name, const engine::Vec3& pos, float durTime) {
     std::shared_ptr<engine::Template> tpl = FindPrefab(name);
     if (!tpl) {
-        engine::Log::Error("PlayFxProxy: no effect template \"Prefab/" + name + "\"; the effect is not played");
+        engine::Log::Error("PlayFxProxy: no effect template \"Prefab/" + name +
+                           "\"; the effect is not played");
         return nullptr;
     }
-    engine::GameObject* g = GameObjectPool::Instance()->CreateObject(name, tpl, pos, engine::Quat(1, 0, 0, 0));
+    engine::GameObject* g =
+        GameObjectPool::Instance()->CreateObject(name, tpl, pos, engine::Quat(1, 0, 0, 0));
     if (!g) return nullptr;
     engine::Ref<engine::GameObject> ref(g);
     CoDelegator::Coroutine(DelayProxy::Instance().CoDelay(

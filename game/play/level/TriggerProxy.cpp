@@ -18,4 +18,6 @@ void TriggerProxy::Invoke(const std::vector<TriggerAction>& actions, engine::Col
     CallAll(actions, other, transform());
 }
 
-void TriggerViewProxy::OnTriggerStay(engine::Collider& other) { CallAll(triggerViewEnter, other, transform()); }
+void TriggerViewProxy::OnTriggerStay(engine::Collider& other) {
+    CallAll(triggerViewEnter, other, transform());
+}

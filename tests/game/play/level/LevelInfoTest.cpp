@@ -73,7 +73,8 @@ TEST_F(LevelInfoTest, AddGoldAnnouncesEachTotal) {
     info.AddGold(1);
     auto msgs = SentOf(SendType::AddWindowGold);
     ASSERT_EQ(msgs.size(), 3u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(PayloadAt<int>(msgs[i].objs, 0), i + 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(PayloadAt<int>(msgs[i].objs, 0), i + 1);
 }
 
 TEST_F(LevelInfoTest, MultiplierTable) {
@@ -84,10 +85,10 @@ TEST_F(LevelInfoTest, MultiplierTable) {
         bool burst;
     };
     const Case cases[] = {
-        {0.0f, 35, 1.0f, true},   {0.355f, 35, 1.0f, true}, {0.356f, 28, 0.3f, false},
-        {0.4f, 28, 0.3f, false},  {0.642f, 28, 0.3f, false}, {0.7f, 21, 0.1f, false},
-        {0.936f, 21, 0.1f, false}, {1.0f, 14, 0.05f, false}, {1.171f, 14, 0.05f, false},
-        {1.2f, 7, 0.0f, false},   {50.0f, 7, 0.0f, false},
+        {0.0f, 35, 1.0f, true},    {0.355f, 35, 1.0f, true},  {0.356f, 28, 0.3f, false},
+        {0.4f, 28, 0.3f, false},   {0.642f, 28, 0.3f, false}, {0.7f, 21, 0.1f, false},
+        {0.936f, 21, 0.1f, false}, {1.0f, 14, 0.05f, false},  {1.171f, 14, 0.05f, false},
+        {1.2f, 7, 0.0f, false},    {50.0f, 7, 0.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dis);
@@ -99,7 +100,8 @@ TEST_F(LevelInfoTest, MultiplierTable) {
         GameObject* level = MakeLevel(Vec3(0), Vec3(0, 0, 40));
         LevelInfo info(level, nullptr);
         engine::Transform* target = MakeTarget(level, true);
-        for (int i = 0; i < 7; ++i) info.AddGold(1);
+        for (int i = 0; i < 7; ++i)
+            info.AddGold(1);
         sent.clear();
         Record(SendType::AddWindowGold);
         info.MultiplyGold(target, c.dis);
@@ -140,7 +142,7 @@ TEST_F(LevelInfoTest, BullsEyeShakesOnlyAlongXThenBursts) {
     }
     EXPECT_TRUE(movedInX);
     EXPECT_EQ(CountSent(SendType::DestroyKnife), 0u);  // still shaking
-    eng->RunFrames(40);                                 // past 1 s
+    eng->RunFrames(40);                                // past 1 s
     EXPECT_EQ(CountSent(SendType::DestroyKnife), 1u);
     EXPECT_FALSE(target->gameObject()->ActiveSelf());
     engine::Transform* root = target->Parent()->Find("Target_root");

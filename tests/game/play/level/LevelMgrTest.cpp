@@ -7,8 +7,8 @@
 #include "engine/analytics/AnalyticsLog.h"
 #include "engine/core/GameObject.h"
 #include "play/level/LevelMgr.h"
-#include "util/FBMgr.h"
 #include "support/GameFixture.h"
+#include "util/FBMgr.h"
 
 using engine::GameObject;
 using engine::Vec3;
@@ -30,7 +30,8 @@ protected:
         for (const std::string& line : engine::AnalyticsLog::Lines()) {
             json j = json::parse(line);
             if (j["event"] == "Progression")
-                out.push_back("GA " + j["status"].get<std::string>() + " " + j["progression01"].get<std::string>());
+                out.push_back("GA " + j["status"].get<std::string>() + " " +
+                              j["progression01"].get<std::string>());
             else if (j["event"] == "AppEvent")
                 out.push_back("FB " + j["name"].get<std::string>() + " " + j["parameters"].dump());
         }

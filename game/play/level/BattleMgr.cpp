@@ -1,0 +1,8 @@
+#include "play/level/BattleMgr.h"
+
+#include "play/level/PlayerMgr.h"
+
+void BattleMgr::StartBattle() {
+    PlayerMgr::Instance().StartBattle();
+    state = BattleState::Game;
+}
