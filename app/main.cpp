@@ -16,8 +16,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/UiSystem.h"
 
 #if SLINGSLICE_HAS_DESKTOP
 #include "engine/platform/sdl/SdlAudioDevice.h"
@@ -103,8 +107,16 @@ int main(int argc, char** argv) {
     Log::Info(std::string("slingslice ") + SLINGSLICE_VERSION + ": assets \"" + assetsDir + "\", data \"" +
               dataDir + "\"");
 
-    RenderSystem* renderer = nullptr;
+    // The engine's systems, in the order their hooks must run within each frame step: the UI
+    // installs its pointer handler before the input system dispatches, the tweens advance before
+    // the UI lays out its draw list, and the renderer (added below) draws last.
+    const std::string physicsSettings = (std::filesystem::path(assetsDir) / "settings" / "physics.json").string();
+    if (std::filesystem::exists(physicsSettings, ec)) PhysicsSettings::Load(physicsSettings);
+    eng.AddSystem(std::make_unique<PhysicsWorld>());
+    eng.AddSystem(std::make_unique<TweenSystem>());
+    eng.AddSystem(std::make_unique<UiSystem>());
     eng.AddSystem(std::make_unique<InputSystem>());
+    RenderSystem* renderer = nullptr;
     if (!opt.headless) {
 #if SLINGSLICE_HAS_DESKTOP
         WindowOptions wo;
