@@ -1,0 +1,180 @@
+// The sound manager: its two channels, the per-name cooldown on game time, volumes and the music
+// switch, unknown clips, and the game's committed clips.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "data/LocalAssetMgr.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "progress/SettingsMgr.h"
+#include "support/GameFixture.h"
+#include "util/SoundMgr.h"
+
+using engine::LogLevel;
+
+class SoundMgrTest : public GameTest {
+protected:
+    /// The manager on a launch-like object, after its first frame.
+    SoundMgr* Started() {
+        SoundMgr* mgr = engine::GameObject::Create("Launch")->AddComponent<SoundMgr>();
+        eng->RunFrame();
+        return mgr;
+    }
+    static int OneShots(SoundMgr* mgr) { return mgr->soundSource->PlayingCount(); }
+};
+
+TEST_F(SoundMgrTest, TheFirstFrameMakesAMusicAndASoundChannelUnderTheManager) {
+    SoundMgr* mgr = engine::GameObject::Create("Launch")->AddComponent<SoundMgr>();
+    EXPECT_EQ(SoundMgr::Instance(), mgr);
+    // Before the first frame there is nothing to play on; calls do nothing.
+    mgr->PlaySound(SoundMgr::SOUND_SLICE);
+    mgr->PlayMusic(SoundMgr::MUSIC_MAIN);
+    EXPECT_FALSE(mgr->soundSource);
+    EXPECT_FALSE(mgr->bgSource);
+    EXPECT_EQ(mgr->GetMusicLength(), 0.0f);
+
+    eng->RunFrame();
+    ASSERT_TRUE(mgr->bgSource);
+    ASSERT_TRUE(mgr->soundSource);
+    engine::Transform* music = mgr->transform()->Find("musicBg");
+    engine::Transform* sound = mgr->transform()->Find("soundGo");
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(mgr->bgSource->gameObject(), music->gameObject());
+    EXPECT_EQ(mgr->soundSource->gameObject(), sound->gameObject());
+    EXPECT_EQ(music->LocalPosition(), engine::Vec3(0.0f));
+    EXPECT_TRUE(mgr->bgSource->Loop());
+    EXPECT_FALSE(mgr->soundSource->Loop());
+    EXPECT_FALSE(mgr->bgSource->IsPlaying());
+    EXPECT_EQ(OneShots(mgr), 0);
+}
+
+TEST_F(SoundMgrTest, ANameRepeatedWithinTheCooldownPlaysOnceOtherNamesOverlap) {
+    SoundMgr* mgr = Started();
+    mgr->PlaySound(SoundMgr::SOUND_SLICE);
+    EXPECT_EQ(OneShots(mgr), 1);
+    eng->RunFrames(3);  // 0.05 s
+    mgr->PlaySound(SoundMgr::SOUND_SLICE);
+    EXPECT_EQ(OneShots(mgr), 1);
+    // A different name at the same moment plays over it.
+    mgr->PlaySound(SoundMgr::SOUND_THROW);
+    EXPECT_EQ(OneShots(mgr), 2);
+    // 0.1 s after the first call: the suppressed call did not restart the wait.
+    eng->RunFrames(3);
+    mgr->PlaySound(SoundMgr::SOUND_SLICE);
+    EXPECT_EQ(OneShots(mgr), 3);
+    mgr->PlaySound(SoundMgr::SOUND_SLICE);
+    EXPECT_EQ(OneShots(mgr), 3);
+    EXPECT_EQ(mgr->playRecord.size(), 2u);
+}
+
+TEST_F(SoundMgrTest, TheCooldownRunsOnScaledGameTime) {
+    SoundMgr* mgr = Started();
+    engine::Time::SetTimeScale(0.5f);
+    mgr->PlaySound(SoundMgr::SOUND_BRICK_WALL);
+    eng->RunFrames(6);  // 0.1 s of real time is 0.05 s of game time
+    mgr->PlaySound(SoundMgr::SOUND_BRICK_WALL);
+    EXPECT_EQ(OneShots(mgr), 1);
+    eng->RunFrames(6);
+    mgr->PlaySound(SoundMgr::SOUND_BRICK_WALL);
+    EXPECT_EQ(OneShots(mgr), 2);
+}
+
+TEST_F(SoundMgrTest, VolumesCloseToZeroOrTakeTheValue) {
+    SoundMgr* mgr = Started();
+    EXPECT_FLOAT_EQ(mgr->bgSource->Volume(), 1.0f);
+    EXPECT_FLOAT_EQ(mgr->soundSource->Volume(), 1.0f);
+    mgr->SetMusicVol(0.8f, true);
+    EXPECT_FLOAT_EQ(mgr->bgSource->Volume(), 0.0f);
+    mgr->SetMusicVol(0.8f, false);
+    EXPECT_FLOAT_EQ(mgr->bgSource->Volume(), 0.8f);
+    mgr->SetSoundVo(0.3f, true);
+    EXPECT_FLOAT_EQ(mgr->soundSource->Volume(), 0.0f);
+    mgr->SetSoundVo(0.3f, false);
+    EXPECT_FLOAT_EQ(mgr->soundSource->Volume(), 0.3f);
+    EXPECT_FLOAT_EQ(mgr->bgSource->Volume(), 0.8f);
+}
+
+TEST_F(SoundMgrTest, BothChannelsFollowTheMusicSwitch) {
+    SettingsMgr::Instance().SetOpenMusic(false);
+    SoundMgr* mgr = Started();
+    EXPECT_FLOAT_EQ(mgr->bgSource->Volume(), 0.0f);
+    EXPECT_FLOAT_EQ(mgr->soundSource->Volume(), 0.0f);
+    SettingsMgr::Instance().SetOpenMusic(true);
+    mgr->ApplySettings();
+    EXPECT_FLOAT_EQ(mgr->bgSource->Volume(), 1.0f);
+    EXPECT_FLOAT_EQ(mgr->soundSource->Volume(), 1.0f);
+}
+
+TEST_F(SoundMgrTest, MusicLoopsAndAnUnknownNameKeepsIt) {
+    SoundMgr* mgr = Started();
+    mgr->PlayMusic(SoundMgr::MUSIC_MAIN);
+    ASSERT_TRUE(mgr->bgSource->IsPlaying());
+    const float length = mgr->GetMusicLength();
+    EXPECT_GT(length, 2.0f);
+    eng->RunFrames(static_cast<int>(length * 60.0f) + 30);  // past the clip's end: it loops
+    EXPECT_TRUE(mgr->bgSource->IsPlaying());
+
+    mgr->PlayMusic("NoSuchTune");
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "Failed Load_Music from Sound/NoSuchTune"));
+    EXPECT_TRUE(mgr->bgSource->IsPlaying());
+    EXPECT_EQ(mgr->bgSource->Clip().get(), engine::Resources::LoadClip("Sound/Music").get());
+    EXPECT_FLOAT_EQ(mgr->GetMusicLength(), length);
+
+    // An unknown one-shot plays nothing (but counts for its cooldown, as any call that passed it).
+    mgr->PlaySound("NoSuchBang");
+    EXPECT_EQ(OneShots(mgr), 0);
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "Failed Load_Music from Sound/NoSuchBang"));
+}
+
+TEST_F(SoundMgrTest, TheStaticShortcutsNeverCreateAManager) {
+    const size_t roots = scene().Roots().size();
+    SoundMgr::TryPlaySound(SoundMgr::SOUND_WIN);
+    SoundMgr::TryPlayMusic(SoundMgr::MUSIC_MAIN);
+    EXPECT_EQ(scene().Roots().size(), roots);
+    EXPECT_EQ(SoundMgr::ExistingInstance(), nullptr);
+
+    SoundMgr* mgr = Started();
+    SoundMgr::TryPlaySound(SoundMgr::SOUND_WIN);
+    SoundMgr::TryPlayMusic(SoundMgr::MUSIC_MAIN);
+    EXPECT_EQ(OneShots(mgr), 1);
+    EXPECT_TRUE(mgr->bgSource->IsPlaying());
+}
+
+TEST_F(SoundMgrTest, TheGamesClipsAreSmallMonoClipsAndTheMusicWrapsWithoutAJump) {
+    struct Expect {
+        const char* name;
+        float maxSeconds;
+    };
+    const Expect clips[] = {
+        {SoundMgr::SOUND_THROW, 1.0f},      {SoundMgr::SOUND_SLICE, 1.0f},
+        {SoundMgr::SOUND_BRICK_WALL, 1.5f}, {SoundMgr::SOUND_FINAL_WALL, 2.0f},
+        {SoundMgr::SOUND_TARGET, 1.5f},     {SoundMgr::SOUND_WIN, 2.0f},
+        {SoundMgr::SOUND_LOSE, 2.0f},       {SoundMgr::MUSIC_MAIN, 12.0f},
+    };
+    for (const Expect& e : clips) {
+        auto clip = LocalAssetMgr::Instance().Load_Music(e.name);
+        ASSERT_TRUE(clip) << e.name;
+        EXPECT_EQ(clip->SampleRate(), 22050) << e.name;
+        EXPECT_EQ(clip->Channels(), 1) << e.name;
+        EXPECT_GT(clip->Length(), 0.2f) << e.name;
+        EXPECT_LE(clip->Length(), e.maxSeconds) << e.name;
+        int peak = 0;
+        for (int16_t s : clip->Samples())
+            peak = std::max(peak, std::abs(static_cast<int>(s)));
+        EXPECT_GT(peak, 8000) << e.name << " is nearly silent";
+        EXPECT_LT(peak, 32767) << e.name << " clips";
+    }
+    // The step from the music's last sample back to its first is no bigger than the steps inside.
+    auto music = LocalAssetMgr::Instance().Load_Music(SoundMgr::MUSIC_MAIN);
+    const auto& s = music->Samples();
+    int largestStep = 0;
+    for (size_t i = 1; i < s.size(); ++i)
+        largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
+    EXPECT_LE(std::abs(s.front() - s.back()), largestStep / 4);
+    EXPECT_EQ(log->CountLevel(LogLevel::Error), 0);
+}
