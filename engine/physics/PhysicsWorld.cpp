@@ -437,9 +437,12 @@ struct PhysicsWorld::Impl {
 
     // ---- sync: scene -> Bullet ----
 
-    void SyncAll() {
+    // `forStep` false (a query): layers, trigger switches and settings wait for the step, since
+    // ray casts read those from the scene themselves; a wall that steps onto layer 0 for one
+    // cast then costs nothing here.
+    void SyncAll(bool forStep) {
         const uint64_t rev = PhysicsSettings::Revision();
-        const bool settingsChanged = rev != settingsRevision;
+        const bool settingsChanged = forStep && rev != settingsRevision;
         if (settingsChanged) {
             settingsRevision = rev;
             world.setGravity(ToBt(PhysicsSettings::Gravity()));
@@ -469,7 +472,7 @@ struct PhysicsWorld::Impl {
             }
             const int layer = e.go->Layer();
             const bool trigger = e.collider->IsTrigger();
-            if (layer != e.layer || trigger != e.trigger || settingsChanged) {
+            if (e.layer < 0 || (forStep && (layer != e.layer || trigger != e.trigger || settingsChanged))) {
                 e.layer = layer;
                 e.trigger = trigger;
                 e.needsInsert = true;
@@ -821,12 +824,12 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
 }
 
 void PhysicsWorld::SyncTransforms() {
-    m_impl->SyncAll();
+    m_impl->SyncAll(true);
 }
 
 void PhysicsWorld::PhysicsStep(float fixedStep) {
     Impl& im = *m_impl;
-    im.SyncAll();
+    im.SyncAll(true);
     im.world.stepSimulation(fixedStep, 0, fixedStep);
     im.WriteBack();
     ++im.steps;
@@ -839,7 +842,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     const float len = glm::length(direction);
     if (!(len > 1e-12f) || !(maxDistance > 0) || !std::isfinite(len)) return false;
     const float dist = std::min(maxDistance, Physics::kMaxRayDistance);
-    m_impl->SyncAll();
+    m_impl->SyncAll(false);
     const Vec3 dir = direction / len;
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
     MaskedRayCallback cb(from, to, layerMask, hitTriggers);
