@@ -219,12 +219,6 @@ struct PhysicsWorld::Impl {
 
     // ---- shapes ----
 
-    // The collision object that carries this collider's shape now (null when none).
-    btCollisionObject* CarrierOf(ColliderEntry& e) {
-        if (e.body) return e.body->body.get();
-        return e.object.get();
-    }
-
     bool WantsHull(const ColliderEntry& e) const {
         if (!e.isMesh) return false;
         return static_cast<const MeshCollider*>(e.collider)->Convex() ||

@@ -14,10 +14,12 @@
 //   candidate pair, not Bullet's cached manifolds, which can report an overlap's end a step
 //   late). A pair counts when at least one of the two colliders is a trigger, their layers meet
 //   (PhysicsSettings) and they are not parts of the same object or the same rigid body.
-//   Each pair gives, to every live component of both objects, with the other collider:
-//   OnTriggerEnter in the step the overlap begins, OnTriggerStay in every later step while it
-//   lasts, OnTriggerExit in the step it is gone. In a step, the ends come first, then the
-//   beginnings and continuations, in the order the contacts began.
+//   Each pair gives, to every live component of both objects (enabled or not), with the other
+//   collider: OnTriggerEnter in the step the overlap begins, OnTriggerStay in every later step
+//   while it lasts, OnTriggerExit in the step it is gone. In a step, the ends come first, then the
+//   beginnings and continuations; pairs go in a fixed order (by when their colliders joined the
+//   world), so a run replays exactly. Within a pair, the collider that joined first hears first.
+// - Layer changes, trigger switches and settings changes count from the next step.
 // - A collider that leaves the world (disabled, its object deactivated or destroyed) ends its
 //   contacts at once: the other side gets OnTriggerExit with it (during a contact report: right
 //   after the report). The leaving side hears nothing more. The collider passed along is valid

@@ -91,10 +91,12 @@ TEST_F(PhysicsTest, TwoSolidCollidersReportNothing) {
 TEST_F(PhysicsTest, ContactsRunInsideTheEngineFrame) {
     // Through the real frame loop: 60 frames of 1/60 s are 50 physics steps.
     auto* log = Sphere("t", {0, 0, 0}, 0.5f, true)->AddComponent<ContactLog>();
-    Box("box", {0, 0, 0});
+    auto* off = Box("box", {0, 0, 0})->AddComponent<ContactLog>();
+    off->SetEnabled(false);  // a disabled component hears its object's contacts too
     eng->RunFrames(60);
     EXPECT_EQ(world->StepCount(), 50u);
     EXPECT_EQ(log->With("box"), "E" + std::string(49, 'S'));
+    EXPECT_EQ(off->With("t"), "E" + std::string(49, 'S'));
 }
 
 TEST_F(PhysicsTest, IsTriggerSwitchedAtRunTime) {
