@@ -32,7 +32,8 @@ public:
     void SetNearClipPlane(float d);
     float FarClipPlane() const { return m_far; }
     void SetFarClipPlane(float d);
-    /// The colour the screen is cleared to before the scene is drawn.
+    /// The sky behind the scene: this colour at the top of the screen, fading to a lighter
+    /// horizon toward the bottom.
     Color BackgroundColor() const { return m_background; }
     void SetBackgroundColor(const Color& c) { m_background = c; }
 

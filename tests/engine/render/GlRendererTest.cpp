@@ -1,0 +1,197 @@
+// The OpenGL backend drawing into an off-screen window, read back: things appear where the camera
+// conversions say, in their colours, with the right faces, transparency order, lines, shadows
+// and UI quads. Runs on desktop GL and on GL ES 3 contexts.
+#if SLINGSLICE_HAS_DESKTOP
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/assets/Texture.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/UiLayer.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+class GlRendererTest : public EngineTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SLINGSLICE_GL", GetParam(), 1);
+        std::string error;
+        WindowOptions o;
+        o.msaa = 0;
+        platform = SdlPlatform::Create(o, &error);
+        if (!platform) GTEST_SKIP() << "no off-screen GL window here: " << error;
+        auto backend = platform->CreateRenderBackend(&error);
+        ASSERT_NE(backend, nullptr) << error;
+        platform->DrawableSize(w, h);
+        eng->SetScreenSize(w, h);
+        renderer = eng->AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
+        GameObject* cam = GameObject::Create("Camera");
+        cam->SetTag("MainCamera");
+        cam->transform()->SetPosition(Vec3(0, 0, -6));
+        camera = cam->AddComponent<Camera>();
+        camera->SetBackgroundColor(Color(0, 0, 0, 1));
+        CurrentUiDrawList().Clear();
+    }
+    void TearDown() override {
+        CurrentUiDrawList().Clear();
+        eng.reset();
+        platform.reset();
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("SLINGSLICE_GL");
+        EngineTest::TearDown();
+    }
+    void Draw() {
+        renderer->Render();
+        ASSERT_TRUE(renderer->backend()->ReadPixels(w, h, pixels));
+        ASSERT_EQ(static_cast<size_t>(w * h * 4), pixels.size());
+    }
+    // Pixel at screen (x, y), origin bottom left.
+    Rgb At(int x, int y) const {
+        const size_t i =
+            (static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+    // The sky is a grey gradient over a black background: no colour of its own.
+    bool IsSky(const Rgb& c) const {
+        return std::abs(c.r - c.g) <= 2 && std::abs(c.g - c.b) <= 2 && c.r < 100;
+    }
+    Rgb AtWorld(const Vec3& p) const {
+        const Vec3 s = camera->WorldToScreenPoint(p);
+        return At(static_cast<int>(s.x), static_cast<int>(s.y));
+    }
+    MeshRenderer* Box(const Vec3& pos, const Color& c, PrimitiveShape shape = PrimitiveShape::Box) {
+        GameObject* go = GameObject::Create("Box");
+        go->transform()->SetPosition(pos);
+        return go->AddComponent<MeshRenderer>(shape, c);
+    }
+    std::unique_ptr<SdlPlatform> platform;
+    RenderSystem* renderer = nullptr;
+    Camera* camera = nullptr;
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels;
+};
+
+TEST_P(GlRendererTest, ShapesShowWhereTheCameraPutsThemInTheirColours) {
+    Box({-1.5f, 1, 0}, Color(1, 0, 0))->material().unlit = true;
+    auto* lit = Box({1.5f, 1, 0}, Color(0, 1, 0));
+    auto* quad = Box({0, -1.5f, 0}, Color(0.2f, 0.6f, 1.0f), PrimitiveShape::Quad);
+    quad->material().unlit = true;
+    GameObject* sun = GameObject::Create("Sun");  // shines along the view: lit faces are bright
+    sun->AddComponent<DirectionalLight>()->SetShadows(false);
+    Draw();
+    const Rgb red = AtWorld({-1.5f, 1, -0.5f});
+    EXPECT_EQ(red.r, 255);  // unlit: the plain colour, and +x is on the right of the screen
+    EXPECT_EQ(red.g, 0);
+    const Rgb green = AtWorld({1.5f, 1, -0.5f});
+    EXPECT_GT(green.g, 200);
+    EXPECT_LT(green.r, 30);
+    const Rgb blue = AtWorld({0, -1.5f, 0});
+    EXPECT_NEAR(blue.r, 51, 2);
+    EXPECT_NEAR(blue.g, 153, 2);
+    EXPECT_NEAR(blue.b, 255, 2);
+    EXPECT_TRUE(IsSky(At(5, 5)));
+    // Seen from behind, a quad shows nothing: back faces are culled.
+    quad->transform()->SetEulerAngles(Vec3(0, 180, 0));
+    lit->SetEnabled(false);
+    Draw();
+    EXPECT_TRUE(IsSky(AtWorld({0, -1.5f, 0})));
+    EXPECT_TRUE(IsSky(AtWorld({1.5f, 1, -0.5f})));
+}
+
+TEST_P(GlRendererTest, TransparentItemsBlendInSortingOrder) {
+    Box({0, 0, 2}, Color(0, 1, 0))->material().unlit = true;
+    // Two panels in front: the nearer one has the lower order, so the farther one draws on top.
+    auto* nearPanel = Box({0, 0, -1}, Color(1, 0, 0, 0.8f), PrimitiveShape::Quad);
+    auto* farPanel = Box({0, 0, 0}, Color(0, 0, 1, 0.8f), PrimitiveShape::Quad);
+    nearPanel->material().unlit = farPanel->material().unlit = true;
+    nearPanel->SetSortingOrder(0);
+    farPanel->SetSortingOrder(1);
+    Draw();
+    Rgb c = At(w / 2, h / 2);
+    EXPECT_GT(c.b, c.r);  // blue drawn last
+    EXPECT_GT(c.r, 20);   // over red
+    EXPECT_GT(c.g, 0);    // over green
+    farPanel->SetSortingOrder(-1);
+    Draw();
+    c = At(w / 2, h / 2);
+    EXPECT_GT(c.r, c.b);
+}
+
+TEST_P(GlRendererTest, LinesAndShadowsDraw) {
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform()->SetPosition(Vec3(0, -1, 0));
+    ground->AddComponent<MeshRenderer>(PrimitiveShape::Plane, Color(1, 1, 1));
+    Box({0, 0.5f, 0}, Color(1, 1, 1));
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles(Vec3(90, 0, 0));  // straight down: the shadow falls below the box
+    sun->AddComponent<DirectionalLight>()->SetShadowStrength(1.0f);
+    auto* line = GameObject::Create("Line")->AddComponent<LineRenderer>();
+    line->SetPositions({{-2, -0.5f, -2}, {2, -0.5f, -2}});
+    line->SetWidth(0.2f);
+    line->SetLineColor(Color(1, 0, 1, 1));
+    camera->transform()->SetPosition(Vec3(0, 4, -6));
+    camera->transform()->LookAt(Vec3(0, -1, 0));
+    Draw();
+    const Rgb under = AtWorld({0, -1, -0.45f});
+    const Rgb open = AtWorld({2.5f, -1, 1});
+    EXPECT_LT(under.r + 40, open.r) << "the ground under the box is in shadow";
+    const Rgb l = AtWorld({1, -0.5f, -2});
+    EXPECT_GT(l.r, 200);
+    EXPECT_GT(l.b, 200);
+    EXPECT_LT(l.g, 60);
+}
+
+TEST_P(GlRendererTest, UiQuadsDrawAboveTheSceneTheRightWayUp) {
+    Box({0, 0, 0}, Color(1, 0, 0))->material().unlit = true;
+    // A texture whose top row is green and the rest blue.
+    std::vector<uint8_t> px;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            px.insert(px.end(), {0, static_cast<uint8_t>(y == 0 ? 255 : 0),
+                                 static_cast<uint8_t>(y == 0 ? 0 : 255), 255});
+    Texture tex(4, 4, px);
+    std::vector<uint8_t> mask(8 * 8 * 4, 255);
+    for (size_t i = 3; i < mask.size(); i += 4)
+        mask[i] = 0;  // coverage 0: nothing shows
+    Texture empty(8, 8, mask);
+    UiQuad textured{Vec2(0, 0), Vec2(100, 100), Vec2(0, 0), Vec2(1, 1), Color::White()};
+    textured.texture = &tex;
+    UiQuad plain{Vec2(w / 2.0f - 10, h / 2.0f - 10), Vec2(w / 2.0f + 10, h / 2.0f + 10), Vec2(0), Vec2(1),
+                 Color(1, 1, 0, 1)};
+    UiQuad masked{Vec2(200, 0), Vec2(300, 100), Vec2(0), Vec2(1), Color::White()};
+    masked.texture = &empty;
+    masked.alphaMask = true;
+    CurrentUiDrawList().quads = {textured, plain, masked};
+    Draw();
+    const Rgb top = At(50, 95), bottom = At(50, 5);
+    EXPECT_GT(top.g, 200);
+    EXPECT_LT(top.b, 60);
+    EXPECT_GT(bottom.b, 200);
+    const Rgb mid = At(w / 2, h / 2);  // the UI quad covers the red box
+    EXPECT_EQ(mid.r, 255);
+    EXPECT_EQ(mid.g, 255);
+    EXPECT_TRUE(IsSky(At(250, 50)));  // zero coverage leaves the background
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, GlRendererTest, ::testing::Values("gl", "es"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
+#endif
