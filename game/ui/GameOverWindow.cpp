@@ -1,0 +1,82 @@
+#include "ui/GameOverWindow.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"  // Button.h needs Graphic complete
+#include "engine/ui/Text.h"
+#include "frame/CoDelegator.h"
+#include "frame/GameStateMgr.h"
+#include "frame/Send.h"
+#include "play/level/LevelMgr.h"
+#include "util/Util.h"
+
+REGISTER_COMPONENT(GameOverWindow);
+
+namespace {
+engine::GameObject* ObjectAt(engine::GameObject* root, const std::string& path) {
+    engine::Transform* t = Util::GetChildControl<engine::Transform>(root, path);
+    return t ? t->gameObject() : nullptr;
+}
+}  // namespace
+
+void GameOverWindow::InitCtrl() {
+    view_LoseView = ObjectAt(gameObject(), "Root/View_LoseView");
+    view_WinView = ObjectAt(gameObject(), "Root/View_WinView");
+    btnNext = Util::GetChildControl<engine::Button>(view_WinView.Get(), "btnNext");
+    btnReplay = Util::GetChildControl<engine::Button>(view_LoseView.Get(), "btnReplay");
+    txtTitle = Util::GetChildControl<engine::Text>(gameObject(), "Root/title/txtTitle");
+    txtGold = Util::GetChildControl<engine::Text>(view_WinView.Get(), "btnNext/gold/txtGold");
+}
+
+void GameOverWindow::OnPreOpen() {
+    LevelInfo* level = LevelMgr::Instance().CurLevelInfo();
+    if (!level) engine::Log::Warning("GameOverWindow: no level was played; showing the lose view");
+    const bool succeed = level && level->IsSucceed();
+    if (view_LoseView) view_LoseView->SetActive(!succeed);
+    if (view_WinView) view_WinView->SetActive(succeed);
+    if (!succeed) {
+        if (txtTitle) txtTitle->SetText("You Lose...");
+        return;
+    }
+    if (txtTitle) txtTitle->SetText("You Win!");
+    // A count-up left from an earlier open would write over this one's numbers.
+    if (m_goldUp) CoDelegator::StopCoroutineEx(m_goldUp);
+    m_goldUp = CoDelegator::Coroutine(GoldUpAnim(), "GoldUpAnim");
+}
+
+engine::Routine GameOverWindow::GoldUpAnim() {
+    // Only weak references are kept past the first step: the window may go before the routine.
+    engine::Ref<engine::Text> text = txtGold;
+    LevelInfo* const start = LevelMgr::Instance().CurLevelInfo();
+    const std::weak_ptr<void> life = start ? start->LifeToken() : std::weak_ptr<void>();
+    for (int i = 0;; ++i) {
+        LevelInfo* level = LevelMgr::Instance().CurLevelInfo();
+        if (!level || life.expired() || i > level->Gold()) co_return;
+        if (text) text->SetText(std::to_string(i));
+        co_await engine::NextFrame();
+    }
+}
+
+void GameOverWindow::InitMsg() {
+    if (!m_nextListener) m_nextListener = engine::NewListenerId();
+    if (!m_replayListener) m_replayListener = engine::NewListenerId();
+    if (btnNext) btnNext->onClick.AddListener(m_nextListener, [this] { OnBtnNextClick(); });
+    if (btnReplay) btnReplay->onClick.AddListener(m_replayListener, [this] { OnBtnReplayClick(); });
+}
+
+void GameOverWindow::ClearMsg() {
+    if (btnNext) btnNext->onClick.RemoveListener(m_nextListener);
+    if (btnReplay) btnReplay->onClick.RemoveListener(m_replayListener);
+}
+
+void GameOverWindow::OnBtnNextClick() {
+    Send::SendMsg(SendType::LevelUp);
+    GameStateMgr::Instance().SwitchState(GameState::Battle);
+}
+
+void GameOverWindow::OnBtnReplayClick() {
+    Send::SendMsg(SendType::Replay);
+    GameStateMgr::Instance().SwitchState(GameState::Battle);
+}

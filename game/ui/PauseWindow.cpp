@@ -1,0 +1,3 @@
+#include "ui/PauseWindow.h"
+
+REGISTER_COMPONENT(PauseWindow);

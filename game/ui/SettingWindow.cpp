@@ -1,0 +1,3 @@
+#include "ui/SettingWindow.h"
+
+REGISTER_COMPONENT(SettingWindow);

@@ -1,0 +1,110 @@
+// The battle window on its real template: the gold total and its flourish, the progress bar, the
+// level number, and listening only while open.
+#include <gtest/gtest.h>
+
+#include "engine/core/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "frame/GameStateMgr.h"
+#include "game/ui/WindowFixture.h"
+#include "ui/BattleWindow.h"
+
+class BattleWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        level = MakeLevel();
+        GameStateMgr::Instance().SwitchState(GameState::Battle);
+        RunSeconds(0.5);
+        battle = BattleWindow::Instance();
+        ASSERT_TRUE(battle && battle->txtGold && battle->txtGoldMove && battle->imgProgress &&
+                    battle->txtLevel);
+        move = battle->txtGoldMove.Get();
+    }
+    float MoveY() const { return move->transform()->LocalPosition().y; }
+    float MoveAlpha() const { return move->Color().a; }
+
+    LevelInfo* level = nullptr;
+    BattleWindow* battle = nullptr;
+    engine::Text* move = nullptr;
+};
+
+TEST_F(BattleWindowTest, OpensWithNoGoldAnInvisibleFlourishAndAnEmptyBar) {
+    EXPECT_EQ(battle->txtGold->GetText(), "0");
+    EXPECT_FLOAT_EQ(MoveAlpha(), 0.0f);
+    EXPECT_GT(battle->startColor.a, 0.5f) << "the template's flourish colour is kept as its start";
+    EXPECT_FLOAT_EQ(battle->targetColor.a, 0.0f);
+    EXPECT_EQ(battle->targetColor.r, battle->startColor.r);
+    EXPECT_FLOAT_EQ(battle->imgProgress->FillAmount(), 0.0f);
+    EXPECT_EQ(battle->imgProgress->Type(), engine::ImageType::Filled);
+    EXPECT_EQ(battle->txtLevel->GetText(), "1");
+}
+
+TEST_F(BattleWindowTest, AGainCutsTheRunningFlourishAndStartsItAgain) {
+    const float startY = battle->txtGoldStartPos.y;
+    level->AddGold(1);
+    EXPECT_EQ(battle->txtGold->GetText(), "1");
+    EXPECT_FLOAT_EQ(MoveY(), startY);
+    EXPECT_FLOAT_EQ(MoveAlpha(), battle->startColor.a);
+    RunSeconds(0.3);
+    const float y03 = MoveY(), a03 = MoveAlpha();
+    EXPECT_GT(y03, startY);
+    EXPECT_LT(a03, battle->startColor.a);
+
+    level->AddGold(1);  // 0.3 s after the first: back to the start, full colour, at once
+    EXPECT_EQ(battle->txtGold->GetText(), "2");
+    EXPECT_FLOAT_EQ(MoveY(), startY);
+    EXPECT_FLOAT_EQ(MoveAlpha(), battle->startColor.a);
+    RunSeconds(0.3);
+    EXPECT_NEAR(MoveY(), y03, 1e-3) << "a fresh second, not the rest of the first";
+    EXPECT_NEAR(MoveAlpha(), a03, 1e-4);
+    RunSeconds(0.8);
+    EXPECT_NEAR(MoveY(), startY + BattleWindow::GOLD_MOVE_RISE, 1e-3);
+    EXPECT_FLOAT_EQ(MoveAlpha(), 0.0f);
+}
+
+TEST_F(BattleWindowTest, TheFlourishRunsOnGameTime) {
+    engine::Time::SetTimeScale(0.2f);
+    level->AddGold(1);
+    RunSeconds(4.5);  // 0.9 s of game time
+    EXPECT_GT(MoveAlpha(), 0.0f);
+    EXPECT_LT(MoveY(), battle->txtGoldStartPos.y + BattleWindow::GOLD_MOVE_RISE);
+    RunSeconds(0.6);  // past 5 s of real time
+    EXPECT_FLOAT_EQ(MoveAlpha(), 0.0f);
+    EXPECT_NEAR(MoveY(), battle->txtGoldStartPos.y + BattleWindow::GOLD_MOVE_RISE, 1e-3);
+
+    engine::Time::SetTimeScale(0);
+    level->AddGold(1);
+    RunSeconds(1.0);
+    EXPECT_FLOAT_EQ(MoveAlpha(), battle->startColor.a) << "time stands still, so does the flourish";
+}
+
+TEST_F(BattleWindowTest, AfterTheFinalTargetTheTotalChangesWithoutAFlourish) {
+    level->AddGold(7);
+    RunSeconds(1.2);
+    level->SetIsOver(true);
+    Send::SendMsg(SendType::AddWindowGold, Payload{35});
+    EXPECT_EQ(battle->txtGold->GetText(), "35");
+    EXPECT_FLOAT_EQ(MoveAlpha(), 0.0f);
+    RunSeconds(0.5);
+    EXPECT_FLOAT_EQ(MoveAlpha(), 0.0f);
+}
+
+TEST_F(BattleWindowTest, TheBarFollowsTheRunOnlyWhileTheWindowIsOpen) {
+    Send::SendMsg(SendType::ProgressChange, Payload{0.5f});
+    EXPECT_FLOAT_EQ(battle->imgProgress->FillAmount(), 0.5f);
+    level->AddGold(3);
+    GameStateMgr::Instance().SwitchState(GameState::GameOver);
+    Send::SendMsg(SendType::ProgressChange, Payload{0.8f});
+    Send::SendMsg(SendType::AddWindowGold, Payload{9});
+    EXPECT_FLOAT_EQ(battle->imgProgress->FillAmount(), 0.5f);
+    EXPECT_EQ(battle->txtGold->GetText(), "3");
+    // Back in battle the display starts over, with the level count as it is now.
+    LevelMgr::Instance().SetLogLevel(4);
+    GameStateMgr::Instance().SwitchState(GameState::Battle);
+    RunSeconds(0.5);
+    EXPECT_EQ(battle->txtGold->GetText(), "0");
+    EXPECT_FLOAT_EQ(battle->imgProgress->FillAmount(), 0.0f);
+    EXPECT_FLOAT_EQ(MoveAlpha(), 0.0f);
+    EXPECT_EQ(battle->txtLevel->GetText(), "4");
+}
