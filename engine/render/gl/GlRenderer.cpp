@@ -174,7 +174,7 @@ layout(location = 0) in vec2 aPos;
 out float vT;
 void main() {
     vT = aPos.y * 0.5 + 0.5;
-    gl_Position = vec4(aPos, 0.999, 1.0);
+    gl_Position = vec4(aPos, 1.0, 1.0);  // on the far plane: only where nothing was drawn
 }
 )";
 
@@ -643,12 +643,15 @@ void GlRenderer::Impl::ShadowPass(const RenderFrame& f, const Mat4& lightVp) {
 }
 
 void GlRenderer::Impl::DrawSky(const RenderFrame& f) {
-    // A gentle gradient from the background colour at the top to a lighter horizon.
+    // A gentle gradient from the background colour at the top to a lighter horizon. Drawn after
+    // the opaque scene, at the far plane, so only the pixels the scene left empty are shaded.
     const Color c = f.clearColor;
     const Vec3 top(c.r, c.g, c.b);
     const Vec3 bottom = glm::mix(top, Vec3(1), 0.35f);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glUseProgram(sky.id);
     SetVec3(sky, "uTop", top);
@@ -754,6 +757,8 @@ void GlRenderer::Impl::ScenePass(const RenderFrame& f, const Mat4& lightVp, floa
     useLine();
     for (const DrawItem& it : f.opaque)
         if (it.kind == DrawItem::Kind::Line) glDrawArrays(GL_TRIANGLES, it.firstVertex, it.vertexCount);
+
+    DrawSky(f);
 
     // Transparent items in their order, blended, without writing depth.
     if (!f.transparent.empty()) {
@@ -918,7 +923,6 @@ void GlRenderer::DrawFrame(const RenderFrame& f, const UiDrawList& ui) {
         const Color c = f.clearColor;
         glClearColor(c.r, c.g, c.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        m->DrawSky(f);
         m->ScenePass(f, lightVp, texel, useShadows);
     }
     m->UiPass(f, ui);
