@@ -551,39 +551,38 @@ void GlRenderer::Impl::EnsureShadowMap() {
     shadowAllocated = shadowSize;
 }
 
-// An orthographic light view around the slice of the camera's view up to the shadow distance.
-// Its size depends only on the camera's lens and that distance, and its centre moves in whole
-// texels, so shadow edges stay put while the camera moves.
+// An orthographic light view around the slice of the camera's view up to the shadow distance:
+// the box of that slice as the light sees it, its size rounded up to whole units (it changes only
+// when the camera turns) and its corner moved in whole texels, so shadow edges stay put while the
+// camera moves.
 Mat4 GlRenderer::Impl::ShadowMatrix(const RenderFrame& f, float& texel) const {
     const float d0 = f.nearClip, d1 = std::min(f.farClip, f.light.shadowDistance);
     const float t = std::tan(glm::radians(f.fieldOfView) * 0.5f);
-    Vec3 corners[8];
-    int k = 0;
-    for (float d : {d0, d1})
-        for (float sy : {-1.0f, 1.0f})
-            for (float sx : {-1.0f, 1.0f})
-                corners[k++] = f.cameraPosition + f.cameraForward * d + f.cameraUp * (sy * d * t) +
-                               f.cameraRight * (sx * d * t * f.aspect);
-    Vec3 centre(0);
-    for (const Vec3& c : corners)
-        centre += c / 8.0f;
-    float radius = 0;
-    for (const Vec3& c : corners)
-        radius = std::max(radius, glm::length(c - centre));
-    radius = std::ceil(radius * 2.0f) * 0.5f;
-
     const Vec3 dir = glm::normalize(f.light.direction);
     const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     const Mat4 rot = glm::lookAt(Vec3(0), dir, up);
-    texel = 2.0f * radius / static_cast<float>(std::max(1, shadowSize));
-    Vec3 c = Vec3(rot * Vec4(centre, 1));
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
-    centre = Vec3(glm::inverse(rot) * Vec4(c, 1));
-    const float back = radius + 60.0f;  // casters toward the light, outside the view, still shadow it
-    const Mat4 view = glm::lookAt(centre - dir * back, centre, up);
-    const Mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.0f, back + radius);
-    return proj * view;
+    Vec3 lo(1e30f), hi(-1e30f);
+    for (float d : {d0, d1})
+        for (float sy : {-1.0f, 1.0f})
+            for (float sx : {-1.0f, 1.0f}) {
+                const Vec3 c = f.cameraPosition + f.cameraForward * d + f.cameraUp * (sy * d * t) +
+                               f.cameraRight * (sx * d * t * f.aspect);
+                const Vec3 l = Vec3(rot * Vec4(c, 1));
+                lo = glm::min(lo, l);
+                hi = glm::max(hi, l);
+            }
+    const float size = static_cast<float>(std::max(1, shadowSize));
+    Vec2 extent(std::ceil(hi.x - lo.x + 1.0f), std::ceil(hi.y - lo.y + 1.0f));
+    const Vec2 texelSize = extent / size;
+    const Vec2 centre((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
+    Vec2 corner = centre - extent * 0.5f;
+    corner = glm::floor(corner / texelSize) * texelSize;
+    texel = std::max(texelSize.x, texelSize.y);
+    // Light space looks down -z: distances are -z. Casters up to 60 units toward the light, outside
+    // the view, still shadow it.
+    const float nearDist = -hi.z - 60.0f, farDist = -lo.z + 1.0f;
+    const Mat4 proj = glm::ortho(corner.x, corner.x + extent.x, corner.y, corner.y + extent.y, nearDist, farDist);
+    return proj * rot;
 }
 
 void GlRenderer::Impl::ShadowPass(const RenderFrame& f, const Mat4& lightVp) {
