@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,10 +31,10 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
 
 namespace engine {
 class Collider;
-struct RaycastHit;
 }  // namespace engine
 class PressProxy;
 class TriggerProxy;
@@ -102,7 +103,7 @@ public:
     // ---- path and aiming ----
     /// The next wall along `dic`, from the knife (no current hit) or from the current hit's point
     /// (with the wall just hit out of the way). A cleared hit when there is none.
-    void GetNextPoint(const engine::Vec3& dic, engine::RaycastHit& out);
+    engine::RaycastHit GetNextPoint(const engine::Vec3& dic);
     /// `curDic` reflected about the hit wall's right axis (and rotateAngle set), or `curDic` when
     /// `hit` is not a wall.
     engine::Vec3 CalculateDirection(const engine::RaycastHit& hit, const engine::Vec3& curDic);
@@ -144,6 +145,7 @@ public:
     float rotateAngle = 0;
     float y_offset = 0;
     int limit = 0;
+    engine::RaycastHit curHit;
     engine::Vec3 center{0, 0, 0};
     engine::Vec3 nextDic{0, 0, 0};
     engine::Vec3 nextTarget{0, 0, 0};
@@ -161,12 +163,21 @@ public:
     engine::GameObject* knifeBody() const { return m_knifeBody.Get(); }
 
 private:
+    /// Flags and numbers of a fresh throw (construction and Refresh).
     void ResetFlight();
-    void PlaceAnchors();
+    /// The band's four points from the posts and the knife's anchors.
     void SetBandPoints();
+    /// Band points 1 and 2 from the anchors.
     void SetBandAnchors();
     void SetSlicerLayer(const char* layer);
     engine::Transform* KnifeTF() const;
+    /// Runs `action` after `seconds` of scaled time, unless the current level was replaced by then.
+    static void LevelDelay(float seconds, std::function<void()> action);
+
+    void OnHitFinalTarget(engine::Collider& collider);
+    void OnHitFinalWall(engine::Collider& collider);
+    void OnHitBrickWall(engine::Collider& collider);
+    void OnSliceObstacle(engine::Collider& collider);
 
     engine::Ref<engine::GameObject> m_itemGO;
     bool m_isRestoration = false;
