@@ -13,6 +13,7 @@ class BattleWindowTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
+        CopyFolder("Atlas");
         level = MakeLevel();
         GameStateMgr::Instance().SwitchState(GameState::Battle);
         RunSeconds(0.5);

@@ -17,6 +17,10 @@ using Names = std::vector<std::string>;
 
 class GameOverWindowTest : public WindowTest {
 protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        CopyFolder("Atlas");
+    }
     GameOverWindow* ShowGameOver(int gold, bool succeed) {
         MakeLevel(gold, succeed);
         GameStateMgr::Instance().SwitchState(GameState::GameOver);

@@ -26,6 +26,10 @@ using Names = std::vector<std::string>;
 
 class GameStateTest : public WindowTest {
 protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        CopyFolder("Atlas");  // the coin icons of the battle and game-over windows
+    }
     GameStateMgr& states() { return GameStateMgr::Instance(); }
     const Names& open() { return WindowMgr::Instance().OpenList(); }
 };

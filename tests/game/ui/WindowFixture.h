@@ -1,8 +1,9 @@
 // A game world with the 2D UI: the GameTest world (engine on the resource tree, tweens, store,
 // fresh singletons) plus the UI system and the "ui/UIRootTwoD" root with its four canvases.
 //
-// The resource root is a temporary copy of the real tree's "ui/" folder (and "Scenes/" for scene
-// loads), so tests can add probe windows of their own next to the real window templates.
+// The resource root is a temporary copy of the real tree's "ui/" folder (with an empty "Scenes/"),
+// so tests can add probe windows and scenes of their own next to the real templates; tests whose
+// windows show sprites copy "Atlas/" too (CopyFolder).
 #pragma once
 
 #include <filesystem>
@@ -41,6 +42,15 @@ protected:
     void TearDown() override {
         GameTest::TearDown();
         engine::Resources::SetRoot("");
+    }
+
+    /// Copies a folder of the real resource tree into the temporary root (once; again is a no-op).
+    void CopyFolder(const std::string& folder) {
+        namespace fs = std::filesystem;
+        const fs::path to = fs::path(res.Path()) / folder;
+        if (fs::exists(to)) return;
+        fs::copy(fs::path(SLINGSLICE_ASSETS_DIR) / folder, to, fs::copy_options::recursive);
+        engine::Resources::ClearCache();
     }
 
     /// Writes a resource file below the temporary root ("ui/Win_ProbeA.json").
