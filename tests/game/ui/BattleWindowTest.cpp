@@ -109,3 +109,14 @@ TEST_F(BattleWindowTest, TheBarFollowsTheRunOnlyWhileTheWindowIsOpen) {
     EXPECT_FLOAT_EQ(MoveAlpha(), 0.0f);
     EXPECT_EQ(battle->txtLevel->GetText(), "4");
 }
+
+TEST_F(BattleWindowTest, PressesPassThroughToTheKnife) {
+    // Nothing of the in-play display takes the pointer, not even its bar or its gold.
+    for (const char* path :
+         {"Win_BattleWindow/UIbj/UI", "Win_BattleWindow/gold/txtGold", "Win_BattleWindow/UIbj"}) {
+        engine::GameObject* go = engine::UiSystem::FindObject(path);
+        ASSERT_TRUE(go) << path;
+        EXPECT_EQ(ui->ElementAt(engine::UiSystem::ScreenCenterOf(go)), nullptr) << path;
+    }
+    EXPECT_EQ(ui->ElementAt(engine::Vec2(270, 480)), nullptr);
+}

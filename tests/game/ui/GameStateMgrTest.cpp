@@ -110,6 +110,32 @@ TEST_F(GameStateTest, TheStartButtonLeavesTheMenuForTheBattle) {
     EXPECT_EQ(MainWindow::Instance()->btnStart->onClick.ListenerCount(), 0);
 }
 
+TEST_F(GameStateTest, EveryWindowTemplateLoadsWithTheControlsItsWindowLooksFor) {
+    MakeLevel();
+    for (const char* name :
+         {"MainWindow", "BattleWindow", "GameOverWindow", "LoadingWindow", "PauseWindow", "SettingWindow"}) {
+        SCOPED_TRACE(name);
+        WindowMgr::Instance().OpenWindow(name);
+        RunSeconds(0.5);
+        BaseWindow* win = WindowMgr::Instance().GetWindow(name);
+        ASSERT_TRUE(win);
+        EXPECT_TRUE(win->windowInfo());
+        EXPECT_EQ(win->gameObject()->Name(), std::string("Win_") + name);
+        WindowMgr::Instance().CloseWindow(name);
+    }
+    EXPECT_TRUE(MainWindow::Instance()->btnStart);
+    BattleWindow* battle = BattleWindow::Instance();
+    EXPECT_TRUE(battle->imgProgress && battle->txtGold && battle->txtGoldMove && battle->txtLevel);
+    GameOverWindow* over = GameOverWindow::Instance();
+    EXPECT_TRUE(over->btnNext && over->btnReplay && over->txtTitle && over->txtGold && over->view_LoseView &&
+                over->view_WinView);
+    LoadingWindow* loading = LoadingWindow::Instance();
+    EXPECT_TRUE(loading->imgProgress && loading->txtProgress);
+    EXPECT_EQ(loading->imgProgress->Type(), engine::ImageType::Filled);
+    EXPECT_EQ(log->CountLevel(LogLevel::Warning), 0);
+    EXPECT_EQ(log->CountLevel(LogLevel::Error), 0);
+}
+
 class SceneLoadTest : public GameStateTest {
 protected:
     void SetUp() override {

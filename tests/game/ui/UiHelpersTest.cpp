@@ -30,9 +30,8 @@ TEST_F(UiHelpersTest, AdaptShrinksAndShiftsOnlyOnScreensWiderThanSevenTenths) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         eng->SetScreenSize(c.w, c.h);
-        engine::GameObject* go =
-            Make("ui/Prefab/AdaptProbe", R"({"name": "Panel", "position": [0, 40, 0], "components": [
-            {"type": "RectTransform", "sizeDelta": [400, 200]},
+        engine::GameObject* go = Make("ui/Prefab/AdaptProbe", R"({"name": "Panel", "components": [
+            {"type": "RectTransform", "sizeDelta": [400, 200], "anchoredPosition": [0, 40]},
             {"type": "Adapt", "ipadOffsetPos": [0, 50, 0]}]})");
         ASSERT_TRUE(go);
         const float scale = c.wide ? 0.6f : 1.0f;
