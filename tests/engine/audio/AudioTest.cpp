@@ -153,3 +153,37 @@ TEST_F(AudioSourceTest, TemplatesNameAMissingClipWithAnError) {
 }
 
 }  // namespace
+
+#if SLINGSLICE_HAS_DESKTOP
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/platform/sdl/SdlAudioDevice.h"
+
+namespace {
+
+// SDL's dummy driver calls the mixing callback on its own thread in real time, like a sound card.
+TEST_F(AudioSourceTest, TheSdlDeviceMixesVoicesInItsCallback) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    auto device = SdlAudioDevice::Open(&error);
+    unsetenv("SDL_AUDIODRIVER");
+    if (!device) GTEST_SKIP() << "no SDL audio here: " << error;
+    EXPECT_TRUE(device->Audible());
+    AudioMixer* mixer = &device->mixer();
+    AudioDevice::Install(std::move(device));
+    AudioSource* s = Source();
+    s->SetClip(Clip(0.05f));
+    s->Play();
+    EXPECT_TRUE(s->IsPlaying());
+    // The frame clock does not move here: only the callback can end the clip.
+    for (int i = 0; i < 500 && s->IsPlaying(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(s->IsPlaying());
+    EXPECT_EQ(mixer->VoiceCount(), 0);
+    AudioDevice::Install(nullptr);
+}
+
+}  // namespace
+#endif
