@@ -1,5 +1,5 @@
 // A fresh game world for each test: a headless engine on the real resource tree (assets/) with
-// the physics world (and the shipped physics settings) and the tween system, a temporary data
+// the standard systems (physics with the shipped settings, tweens, UI, input), a temporary data
 // folder with the preference store and the analytics log opened in it, every plain singleton
 // reset, and the log captured (and kept quiet). Also a recorder of bus messages, for tests that
 // check what the game sends.
@@ -18,8 +18,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/physics/PhysicsSettings.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/StandardSystems.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "frame/Send.h"
@@ -42,10 +41,8 @@ protected:
         cfg.assetsDir = SLINGSLICE_ASSETS_DIR;
         cfg.dataDir = dir.Path();
         eng = std::make_unique<engine::Engine>(cfg);
-        ASSERT_TRUE(
-            engine::PhysicsSettings::Load(std::string(SLINGSLICE_ASSETS_DIR) + "/settings/physics.json"));
-        eng->AddSystem(std::make_unique<engine::PhysicsWorld>());
-        eng->AddSystem(std::make_unique<engine::TweenSystem>());
+        // Physics (with the shipped settings), tweens, UI and input, as the program runs them.
+        engine::InstallStandardSystems(*eng);
         ASSERT_TRUE(engine::PrefStore::Shared().Open(dir.File("prefs.txt")));
         engine::GameAnalytics::ResetForTest();
         engine::FacebookSdk::ResetForTest();

@@ -8,6 +8,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "frame/GameStateMgr.h"
 #include "frame/Send.h"
 #include "play/level/GameObjectPool.h"
 #include "util/FBMgr.h"
@@ -59,7 +60,8 @@ void LevelMgr::m_Start() {
     if (m_envTF) return;
     std::shared_ptr<engine::Template> env = engine::Resources::LoadTemplate("Prefab/Env");
     if (!env) {
-        engine::Log::Error("LevelMgr: no environment template \"Prefab/Env\"; levels stand in an empty world");
+        engine::Log::Error(
+            "LevelMgr: no environment template \"Prefab/Env\"; levels stand in an empty world");
         return;
     }
     engine::GameObject* go =
@@ -81,7 +83,8 @@ void LevelMgr::LoadLevelTemplates() {
 void LevelMgr::LoadLevel() {
     auto it = levelPrefabDic.find(m_level);
     if (it == levelPrefabDic.end() || !it->second) {
-        engine::Log::Error("LevelMgr: no template for level " + std::to_string(m_level) + "; the level stays as it is");
+        engine::Log::Error("LevelMgr: no template for level " + std::to_string(m_level) +
+                           "; the level stays as it is");
         return;
     }
     engine::Time::SetTimeScale(1.0f);
@@ -106,7 +109,8 @@ void LevelMgr::UseLevelObject(engine::GameObject* levelGO) {
 }
 
 void LevelMgr::ReportLevelStart() {
-    engine::GameAnalytics::NewProgressionEvent(engine::GAProgressionStatus::Start, std::to_string(m_log_level));
+    engine::GameAnalytics::NewProgressionEvent(engine::GAProgressionStatus::Start,
+                                               std::to_string(m_log_level));
     FBMgr::Instance().Log_FB_Event("Level_Start", m_log_level, std::string("Level"));
 }
 
@@ -116,7 +120,9 @@ void LevelMgr::OnLevelUp(const Payload&) {
     LoadLevel();
 }
 
-void LevelMgr::OnReplay(const Payload&) { LoadLevel(); }
+void LevelMgr::OnReplay(const Payload&) {
+    LoadLevel();
+}
 
 void LevelMgr::OnLevelOver(const Payload&) {
     const bool won = curLevelInfo && curLevelInfo->IsSucceed();
@@ -124,9 +130,12 @@ void LevelMgr::OnLevelOver(const Payload&) {
     const auto status = won ? engine::GAProgressionStatus::Complete : engine::GAProgressionStatus::Fail;
     engine::GameAnalytics::NewProgressionEvent(status, std::to_string(m_log_level));
     FBMgr::Instance().Log_FB_Event(eventName, m_log_level, std::string("Level"));
+    GameStateMgr::Instance().SwitchState(GameState::GameOver);
 }
 
-void LevelMgr::OnSliceObstacle(const Payload& objs) { (void)PayloadAt<int>(objs, 0); }
+void LevelMgr::OnSliceObstacle(const Payload& objs) {
+    (void)PayloadAt<int>(objs, 0);
+}
 
 void LevelMgr::OnAddGold(const Payload& objs) {
     const int gold = PayloadAt<int>(objs, 0);

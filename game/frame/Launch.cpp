@@ -1,0 +1,68 @@
+#include "frame/Launch.h"
+
+#include "data/RefDataMgr.h"
+#include "engine/analytics/GameAnalytics.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "frame/CoDelegator.h"
+#include "frame/GameStateMgr.h"
+#include "play/knife/KnifeItemView.h"
+#include "play/knife/KnifeMgr.h"
+#include "play/level/BattleMgr.h"
+#include "play/level/LevelMgr.h"
+#include "play/level/PlayerMgr.h"
+#include "progress/CurrencyMgr.h"
+#include "progress/GradeMgr.h"
+#include "progress/ScoreMgr.h"
+#include "progress/SettingsMgr.h"
+#include "progress/ShopMgr.h"
+#include "progress/SignMgr.h"
+#include "progress/TaskMgr.h"
+#include "util/FBMgr.h"
+#include "util/SoundMgr.h"
+#include "util/Util.h"
+
+REGISTER_COMPONENT(Launch);
+
+void Launch::Awake() {
+    engine::Log::Info(" Launch Awake Begin......");
+    engine::Log::Info(" CorvidFrameWork Version:0.1.0");
+    Util::AddMissingComponent<CoDelegator>(gameObject());
+    Util::AddMissingComponent<SoundMgr>(gameObject());
+    engine::Time::SetTargetFrameRate(60);
+    engine::DontDestroyOnLoad(gameObject());
+}
+
+void Launch::Start() {
+    CoDelegator::Coroutine(InitClient(), "InitClient");
+}
+
+engine::Routine Launch::InitClient() {
+    RefDataMgr::Instance().InitBasic();
+    GameStateMgr::Instance().SwitchState(GameState::Loading);
+    co_await CoDelegator::Coroutine(RefDataMgr::Instance().Init(), "RefDataMgr.Init");
+    InitLogic();
+}
+
+void Launch::InitLogic() {
+    FBMgr::Instance().Init();
+    engine::GameAnalytics::Initialize();
+    KnifeMgr::Instance().Init();
+    PlayerMgr::Instance().Init();
+    LevelMgr::Instance().Init();
+    BattleMgr::Instance().Init();
+    GradeMgr::Instance().Init();
+    CurrencyMgr::Instance().Init();
+    ScoreMgr::Instance().Init();
+    ShopMgr::Instance().Init();
+    TaskMgr::Instance().Init();
+    SignMgr::Instance().Init();
+    SettingsMgr::Instance().Init();
+    GameStateMgr::Instance().SwitchState(GameState::Main);
+    m_initialised = true;
+}
+
+void Launch::FixedUpdate() {
+    if (PlayerItemView* player = PlayerMgr::Instance().ItemView()) player->m_Update();
+    if (KnifeItemView* knife = KnifeMgr::Instance().ItemView()) knife->m_Update();
+}
