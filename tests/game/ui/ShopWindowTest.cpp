@@ -3,7 +3,6 @@
 // item, clicks that must change nothing, and the detail panel with its unlock button.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,9 +37,7 @@ class ShopWindowTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        namespace fs = std::filesystem;
-        fs::copy(fs::path(SLINGSLICE_ASSETS_DIR) / "Atlas", fs::path(res.Path()) / "Atlas",
-                 fs::copy_options::recursive);
+        CopyFolder("Atlas");
         RefShop::cacheMap.Clear();
         RefTask::cacheMap.Clear();
         LoadTable(RefTask::cacheMap, "task", "Task\nTaskId\tTaskType\tCondition\n", "1\tSignInDay\t2\n");

@@ -32,9 +32,7 @@ class SignWindowTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        std::filesystem::copy(std::filesystem::path(SLINGSLICE_ASSETS_DIR) / "Atlas",
-                              std::filesystem::path(res.Path()) / "Atlas",
-                              std::filesystem::copy_options::recursive);
+        CopyFolder("Atlas");
         engine::Clock::SetNowForTest(engine::Clock::FromLocal(2024, 5, 10, 12, 0));
         // Two days claimed, the last one yesterday: day 3 can be claimed today.
         LocalSave::SetInt("SignInDay", 2);
