@@ -1,8 +1,9 @@
-// A playable world for the knife's tests: the real resource tree, real physics (with the shipped
-// layer table), pointer input through the camera, the main camera as the main scene has it, the
-// knife, player and level managers initialised as start-up does, and the game in battle. A small
-// driver steps the player and the knife every physics step, as the start-up component does.
-// Pointer helpers press, drag and release at the screen pixels of world points.
+// A playable world for the knife's tests: the game test world (real resource tree, standard
+// systems with real physics and the shipped layer table, pointer input picked through the main
+// camera), the main camera as the main scene places it, the knife, player and level managers
+// initialised as start-up does, and the game in battle (without its windows). A small driver steps
+// the player and the knife every physics step, as the start-up component does. Pointer helpers
+// press, drag and release at the screen pixels of world points.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,15 +17,12 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/input/InputSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsSettings.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/StandardSystems.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
 #include "frame/GameStateMgr.h"
@@ -49,14 +47,9 @@ public:
 };
 
 class KnifeWorld : public GameTest {
-protected:
+public:
     void SetUp() override {
         GameTest::SetUp();
-        ASSERT_TRUE(engine::PhysicsSettings::Load(SLINGSLICE_ASSETS_DIR "/settings/physics.json"));
-        eng->AddSystem(std::make_unique<engine::PhysicsWorld>());
-        eng->AddSystem(std::make_unique<engine::InputSystem>());
-        engine::InstallWorldPicker();
-
         // The main camera as the main scene places it.
         engine::GameObject* cam = engine::GameObject::Create("Main Camera");
         cam->SetTag("MainCamera");
