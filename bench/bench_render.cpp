@@ -6,6 +6,7 @@
 // Options: --frames N (timed frames per case, default 200), --msaa N (default: as the game, that is
 // 4 on a GPU and none on a software rasteriser),
 // --shadow N (shadow map edge in texels, default 2048 as the game; 0 turns shadows off).
+#if SLINGSLICE_HAS_DESKTOP
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -147,3 +148,11 @@ int main(int argc, char** argv) {
                 full.median / std::max(1e-6, empty.median), full.median - empty.median);
     return 0;
 }
+#else
+#include <cstdio>
+
+int main() {
+    std::puts("bench_render: needs the desktop build (SDL2 and OpenGL)");
+    return 0;
+}
+#endif

@@ -66,6 +66,7 @@ TEST(Program, AnUnknownSceneIsAStartFailure) {
     EXPECT_NE(r.output.find("NoSuchScene"), std::string::npos) << r.output;
 }
 
+#if SLINGSLICE_HAS_DESKTOP
 TEST(Program, WithoutADisplayItSaysHowToRunHeadless) {
     TempDir data;
     const ProgramRun r =
@@ -75,5 +76,6 @@ TEST(Program, WithoutADisplayItSaysHowToRunHeadless) {
     EXPECT_NE(r.output.find("cannot open a window"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
 }
+#endif
 
 }  // namespace
