@@ -4,89 +4,11 @@
 // punish throws that level 1 forgives.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <functional>
-
-#include "engine/core/GameObject.h"
-#include "engine/render/Camera.h"
-#include "data/LocalSave.h"
-#include "play/knife/KnifeItemView.h"
-#include "play/knife/KnifeMgr.h"
-#include "play/level/BattleMgr.h"
-#include "play/level/CameraCtrl.h"
-#include "play/level/LevelMgr.h"
-#include "play/level/PlayerMgr.h"
-#include "support/GameFixture.h"
-
-using engine::GameObject;
-using engine::Vec3;
+#include "game/play/level/PlayWorld.h"
 
 namespace {
-// The fixed-step driver of the launch object, without the rest of the start-up.
-class StepDriver : public engine::Component {
-public:
-    void FixedUpdate() override {
-        if (PlayerItemView* p = PlayerMgr::Instance().ItemView()) p->m_Update();
-        if (KnifeItemView* k = KnifeMgr::Instance().ItemView()) k->m_Update();
-    }
-};
-
-// How one throw ended.
-enum class Outcome : int32_t { Ran, Lost, Won, Stuck };
-
-class LevelPlayTest : public GameTest {
-protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        GameObject* cam = GameObject::Create("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->transform()->SetPosition(Vec3(0, 3.3f, -4.6f));
-        cam->transform()->SetEulerAngles(Vec3(27, 0, 0));
-        cam->AddComponent<engine::Camera>();
-        cam->AddComponent<CameraCtrl>();
-        GameObject::Create("Driver")->AddComponent<StepDriver>();
-        Record({SendType::LevelOver, SendType::MoveNextParagraph});
-    }
-    void TearDown() override { GameTest::TearDown(); }
-    /// A fresh world (engine, store, singletons) for the next level of a test.
-    void ResetWorld() {
-        TearDown();
-        sent.clear();
-        SetUp();
-    }
-    void StartLevel(int n) {
-        LocalSave::SetInt("LEVEL", n);
-        KnifeMgr::Instance().Init();
-        PlayerMgr::Instance().Init();
-        LevelMgr::Instance().Init();
-        BattleMgr::Instance().StartBattle();
-        eng->RunFrames(2);
-    }
-    LevelInfo* level() { return LevelMgr::Instance().CurLevelInfo(); }
-    PlayerItemView* player() { return PlayerMgr::Instance().ItemView(); }
-    KnifeItemView* knife() { return KnifeMgr::Instance().ItemView(); }
-
-    /// Pulls the knife `back` behind its rest point and `aside` across, lets go, and plays on
-    /// until the player waits for the next throw or the level has ended.
-    Outcome Throw(float back, float aside) {
-        if (!knife() || !player()) return Outcome::Stuck;
-        const size_t overs = CountSent(SendType::LevelOver);
-        const Vec3 rest = player()->KnifeCreatePos()->Position();
-        knife()->ItemGO()->transform()->SetPosition(rest + Vec3(aside, 0, -back));
-        PlayerMgr::Instance().SwichState(PlayerState::Drag);
-        Send::SendMsg(SendType::ChangeFlyState);
-        for (int frame = 0; frame < 60 * 12; ++frame) {
-            eng->RunFrame();
-            if (getenv("DBG") && knife()) printf("f%d st %d k(%f %f %f) fly %d\n", frame, (int)player()->State(), knife()->ItemGO()->transform()->Position().x, knife()->ItemGO()->transform()->Position().y, knife()->ItemGO()->transform()->Position().z, knife()->isFlyState);
-            if (CountSent(SendType::LevelOver) > overs) return level()->IsSucceed() ? Outcome::Won : Outcome::Lost;
-            if (player() && player()->State() == PlayerState::Wait && knife() && !knife()->isFlyState &&
-                !knife()->isTurnBack && frame > 30)
-                return Outcome::Ran;
-        }
-        return Outcome::Stuck;
-    }
-    float PlayerZ() { return player()->ItemGO()->transform()->Position().z; }
-};
+using namespace playtest;
+using LevelPlayTest = PlayTest;
 
 TEST_F(LevelPlayTest, LevelOneIsWonWithStraightFullPulls) {
     StartLevel(1);
@@ -100,7 +22,8 @@ TEST_F(LevelPlayTest, LevelOneIsWonWithStraightFullPulls) {
         last = Throw(final ? 1.4f : 1.9f, 0.0f);
         if (player()) stops.push_back(PlayerZ());
     }
-    EXPECT_EQ(last, Outcome::Won) << "after " << throws << " throws, stops " << ::testing::PrintToString(stops);
+    EXPECT_EQ(last, Outcome::Won) << "after " << throws << " throws, stops "
+                                  << ::testing::PrintToString(stops);
     EXPECT_LE(throws, 6);
     EXPECT_TRUE(level()->IsOver());
     EXPECT_GT(level()->Gold(), 10);  // the fruit down the middle, multiplied
