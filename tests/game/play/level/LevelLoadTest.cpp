@@ -7,6 +7,8 @@
 #include "data/LocalSave.h"
 #include "engine/analytics/AnalyticsLog.h"
 #include "engine/core/GameObject.h"
+#include "play/knife/KnifeItemView.h"
+#include "play/knife/KnifeMgr.h"
 #include "play/level/LevelMgr.h"
 #include "play/level/PlayerMgr.h"
 #include "support/GameFixture.h"
@@ -63,6 +65,7 @@ TEST_F(LevelLoadTest, StartUpLoadsTheStoredLevelUnderTheEnvironment) {
 TEST_F(LevelLoadTest, LevelUpAfterTheLastTemplateWrapsAndStoresBothNumbers) {
     LocalSave::SetInt("LEVEL", 3);
     LocalSave::SetInt("LogLevel", 3);
+    KnifeMgr::Instance().Init();
     PlayerMgr::Instance().Init();
     LevelMgr& mgr = LevelMgr::Instance();
     mgr.Init();

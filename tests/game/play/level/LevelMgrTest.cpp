@@ -6,6 +6,7 @@
 #include "data/LocalSave.h"
 #include "engine/analytics/AnalyticsLog.h"
 #include "engine/core/GameObject.h"
+#include "frame/GameStateMgr.h"
 #include "play/level/LevelMgr.h"
 #include "support/GameFixture.h"
 #include "util/FBMgr.h"
@@ -87,6 +88,8 @@ TEST_F(LevelMgrTest, LevelOverReportsWinOrLoss) {
     Send::SendMsg(SendType::LevelOver);
     EXPECT_EQ(Reports(), (std::vector<std::string>{"GA Complete 4", R"(FB Level_Complete {"Level":4})",
                                                    "GA Fail 4", R"(FB Level_Fail {"Level":4})"}));
+    // The game-over screen follows; the repeated end only reports again.
+    EXPECT_EQ(GameStateMgr::Instance().curState, GameState::GameOver);
 }
 
 TEST_F(LevelMgrTest, MissingLevelTemplateLeavesTheLevelAsItIs) {

@@ -14,10 +14,12 @@ class TemplateCheckTest : public GameTest {
 protected:
     std::vector<std::string> Lines(const std::vector<TemplateProblem>& problems) {
         std::vector<std::string> out;
-        for (const auto& p : problems) out.push_back(p.Text());
+        for (const auto& p : problems)
+            out.push_back(p.Text());
         return out;
     }
-    bool Has(const std::vector<TemplateProblem>& problems, const std::string& objectPath, const std::string& what) {
+    bool Has(const std::vector<TemplateProblem>& problems, const std::string& objectPath,
+             const std::string& what) {
         return std::any_of(problems.begin(), problems.end(), [&](const TemplateProblem& p) {
             return p.objectPath == objectPath && p.what.find(what) != std::string::npos;
         });
@@ -79,7 +81,8 @@ TEST_F(TemplateCheckTest, BrokenLevelReportsEachMissingPieceByPath) {
     EXPECT_TRUE(Has(p, "Bad", "no fruit tagged Eggplant")) << all;
     EXPECT_FALSE(Has(p, "Bad", "no collider on the layer Wall")) << all;
     // Every line names the template.
-    for (const auto& x : p) EXPECT_EQ(x.templatePath, "test/Broken");
+    for (const auto& x : p)
+        EXPECT_EQ(x.templatePath, "test/Broken");
 }
 
 TEST_F(TemplateCheckTest, BrokenPlayerReportsEachMissingPieceByPath) {
