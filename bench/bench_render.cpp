@@ -5,7 +5,7 @@
 // Runs on whatever display there is; without one it draws off screen (SDL_VIDEODRIVER=offscreen).
 // Options: --frames N (timed frames per case, default 200), --msaa N (default: as the game, that is
 // 4 on a GPU and none on a software rasteriser),
-// --shadow N (shadow map edge in texels, default 2048 as the game; 0 turns shadows off).
+// --shadow N (shadow map edge in texels; default as the game, 2048; 0 turns shadows off).
 #if SLINGSLICE_HAS_DESKTOP
 #include <algorithm>
 #include <chrono>
@@ -89,7 +89,7 @@ void BuildScene() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 200, msaa = -1, shadow = 2048;
+    int frames = 200, msaa = -1, shadow = -1;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--frames")) frames = std::max(10, std::atoi(argv[i + 1]));
         if (!std::strcmp(argv[i], "--msaa")) msaa = std::max(0, std::atoi(argv[i + 1]));
@@ -119,7 +119,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_render: no renderer: %s\n", error.c_str());
             return 1;
         }
-        static_cast<GlRenderer*>(backend.get())->SetShadowMapSize(shadow);
+        auto* gl = static_cast<GlRenderer*>(backend.get());
+        if (shadow >= 0) gl->SetShadowMapSize(shadow);
+        shadow = gl->ShadowMapSize();
         int w = 0, h = 0;
         platform->DrawableSize(w, h);
         eng.SetScreenSize(w, h);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -581,7 +582,8 @@ Mat4 GlRenderer::Impl::ShadowMatrix(const RenderFrame& f, float& texel) const {
     // Light space looks down -z: distances are -z. Casters up to 60 units toward the light, outside
     // the view, still shadow it.
     const float nearDist = -hi.z - 60.0f, farDist = -lo.z + 1.0f;
-    const Mat4 proj = glm::ortho(corner.x, corner.x + extent.x, corner.y, corner.y + extent.y, nearDist, farDist);
+    const Mat4 proj =
+        glm::ortho(corner.x, corner.x + extent.x, corner.y, corner.y + extent.y, nearDist, farDist);
     return proj * rot;
 }
 
@@ -877,6 +879,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(GetProcAddress getProc, bool es, 
     auto impl = std::make_unique<Impl>();
     impl->es = es;
     if (!impl->Init(error)) return nullptr;
+    if (const char* env = std::getenv("SLINGSLICE_SHADOW_MAP"))
+        impl->shadowSize = std::clamp(std::atoi(env), 0, 8192);
     return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
 }
 
@@ -889,6 +893,10 @@ std::string GlRenderer::Describe() const {
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
     };
     return str(GL_RENDERER) + " / " + str(GL_VERSION);
+}
+
+int GlRenderer::ShadowMapSize() const {
+    return m->shadowSize;
 }
 
 void GlRenderer::SetShadowMapSize(int texels) {

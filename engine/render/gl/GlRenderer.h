@@ -3,6 +3,11 @@
 // Written against OpenGL 3.3 core and OpenGL ES 3.0 alike; the shader version line is the only
 // difference. Needs a current context when it is made and whenever it is called; uploads meshes
 // and textures lazily and drops copies that went unused for a while.
+// Look: a sky gradient from the camera's background colour to a lighter horizon, distance fog
+// toward that horizon starting a little beyond the shadow distance (so the end of the shadows
+// does not show), and a shadow map of 2048 texels (SLINGSLICE_SHADOW_MAP=N in the environment
+// sets another size, 0 turns shadows off: on a software rasteriser the shadow pass is about a
+// third of a game frame).
 #pragma once
 
 #include <memory>
@@ -28,6 +33,7 @@ public:
     /// "renderer / version" strings of the context.
     std::string Describe() const;
     /// Shadow map edge in texels (0 turns shadows off); takes effect at the next frame.
+    int ShadowMapSize() const;
     void SetShadowMapSize(int texels);
 
     struct Impl;
