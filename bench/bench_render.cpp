@@ -1,4 +1,4 @@
-// Renderer figures: the frame time of 1000 lit, shadowed cubes at 540x960 next to the frame time
+// Renderer figures: the frame time of 1000 lit, shadowed, turning cubes at 540x960 next to the frame time
 // of an empty clear-and-swap frame on the same window, and their ratio, so the renderer's own
 // cost can be read apart from the platform's. Every timed frame ends with glFinish; both cases
 // are warmed up first (the first frame pays for shader compilation).
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,14 +35,18 @@ struct Figures {
     double median = 0, mean = 0, p99 = 0;
 };
 
-Figures Measure(Engine& eng, RenderSystem& rs, int warmup, int frames) {
+// Times frames; `move` runs before each (untimed), so that the scene changes every frame and no
+// cached shadow map can be reused.
+Figures Measure(Engine& eng, RenderSystem& rs, int warmup, int frames, const std::function<void()>& move) {
     for (int i = 0; i < warmup; ++i) {
+        move();
         eng.RunFrame(1.0 / 60.0);
         rs.backend()->Finish();
     }
     std::vector<double> ms;
     ms.reserve(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i) {
+        move();
         const auto t0 = std::chrono::steady_clock::now();
         eng.RunFrame(1.0 / 60.0);
         rs.backend()->Finish();
@@ -58,8 +63,9 @@ Figures Measure(Engine& eng, RenderSystem& rs, int warmup, int frames) {
 }
 
 // 1000 cubes over a runway-like field in front of the camera, each in one of eight strong colours,
-// turned a little, on a ground plane, under a shadow-casting sun.
-void BuildScene() {
+// on a ground plane, under a shadow-casting sun.
+std::vector<Transform*> BuildScene() {
+    std::vector<Transform*> cubes;
     GameObject* cam = GameObject::Create("Camera");
     cam->SetTag("MainCamera");
     cam->transform()->SetPosition(Vec3(0, 6, -8));
@@ -83,7 +89,9 @@ void BuildScene() {
         go->transform()->SetLocalScale(Vec3(0.5f));
         go->transform()->SetEulerAngles(Vec3(0, static_cast<float>((i * 37) % 90), 0));
         go->AddComponent<MeshRenderer>(PrimitiveShape::Box, colours[(i * 5 + z) % 8]);
+        cubes.push_back(go->transform());
     }
+    return cubes;
 }
 
 }  // namespace
@@ -130,9 +138,13 @@ int main(int argc, char** argv) {
         std::printf("bench_render: %s\n", platform->Describe().c_str());
 
         // Empty frame: no camera, so the renderer clears and the platform swaps.
-        empty = Measure(eng, *rs, 30, frames);
-        BuildScene();
-        full = Measure(eng, *rs, 30, frames);
+        empty = Measure(eng, *rs, 30, frames, [] {});
+        const std::vector<Transform*> cubes = BuildScene();
+        // Every cube turns a little each frame.
+        full = Measure(eng, *rs, 30, frames, [&cubes] {
+            for (Transform* t : cubes)
+                t->SetLocalRotation(QuatFromEuler(Vec3(0, 1.5f, 0)) * t->LocalRotation());
+        });
         items = rs->LastItemCount();
         // The part of the frame spent collecting and sorting the scene, before any drawing.
         const auto t0 = std::chrono::steady_clock::now();

@@ -325,6 +325,7 @@ struct GlRenderer::Impl {
     int lastWidth = 0, lastHeight = 0;
     std::vector<Instance> instances;
     std::vector<UiVertex> uiVerts;
+    std::vector<float> shadowSignature[2];  // [0] what the map holds, [1] this frame's
 
     ~Impl();
     bool Init(std::string* error);
@@ -550,6 +551,7 @@ void GlRenderer::Impl::EnsureShadowMap() {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     shadowAllocated = shadowSize;
+    shadowSignature[0].clear();
 }
 
 // An orthographic light view around the slice of the camera's view up to the shadow distance:
@@ -588,12 +590,27 @@ Mat4 GlRenderer::Impl::ShadowMatrix(const RenderFrame& f, float& texel) const {
 }
 
 void GlRenderer::Impl::ShadowPass(const RenderFrame& f, const Mat4& lightVp) {
+    // What the map shows: the light's view and every caster's mesh and placement. When that is
+    // what the map already holds (a still scene, a menu), the pass is skipped.
+    std::vector<float>& sig = shadowSignature[1];
+    sig.assign(&lightVp[0][0], &lightVp[0][0] + 16);
+    sig.push_back(static_cast<float>(shadowSize));
     instances.clear();
     for (const DrawItem& it : f.opaque)
         if (it.kind == DrawItem::Kind::Mesh && it.castShadows) {
             instances.emplace_back();
             FillInstance(instances.back(), it);
+            sig.insert(sig.end(), &it.model[0][0], &it.model[0][0] + 16);
+            const uint64_t id = it.mesh->Id(), version = it.mesh->Version();
+            float words[4];
+            std::memcpy(words, &id, sizeof(id));
+            std::memcpy(words + 2, &version, sizeof(version));
+            sig.insert(sig.end(), words, words + 4);
         }
+    if (sig.size() == shadowSignature[0].size() &&
+        std::memcmp(sig.data(), shadowSignature[0].data(), sig.size() * sizeof(float)) == 0)
+        return;
+    std::swap(shadowSignature[0], shadowSignature[1]);
     if (instances.empty()) {
         // Nothing casts: an all-clear map.
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);

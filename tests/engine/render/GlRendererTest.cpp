@@ -158,6 +158,28 @@ TEST_P(GlRendererTest, LinesAndShadowsDraw) {
     EXPECT_LT(l.g, 60);
 }
 
+TEST_P(GlRendererTest, ShadowsFollowACasterThatMoves) {
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform()->SetPosition(Vec3(0, -1, 0));
+    ground->AddComponent<MeshRenderer>(PrimitiveShape::Plane, Color(1, 1, 1));
+    MeshRenderer* box = Box({-1.5f, 0.5f, 0}, Color(1, 1, 1));
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles(Vec3(90, 0, 0));
+    sun->AddComponent<DirectionalLight>()->SetShadowStrength(1.0f);
+    camera->transform()->SetPosition(Vec3(0, 6, -6));
+    camera->transform()->LookAt(Vec3(0, -1, 0));
+    const Vec3 left(-1.5f, -1, -0.45f), right(1.5f, -1, -0.45f);
+    Draw();
+    const Rgb litRight = AtWorld(right);
+    EXPECT_LT(AtWorld(left).r + 40, litRight.r);
+    Draw();  // nothing moved: the same picture
+    EXPECT_LT(AtWorld(left).r + 40, litRight.r);
+    box->transform()->SetPosition(Vec3(1.5f, 0.5f, 0));
+    Draw();
+    EXPECT_LT(AtWorld(right).r + 40, AtWorld(left).r) << "the shadow moved with the box";
+    EXPECT_EQ(AtWorld(left).r, litRight.r);
+}
+
 TEST_P(GlRendererTest, UiQuadsDrawAboveTheSceneTheRightWayUp) {
     Box({0, 0, 0}, Color(1, 0, 0))->material().unlit = true;
     // A texture whose top row is green and the rest blue.
