@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/play/level/PlayWorld.h"
+#include "play/level/CameraMovement.h"
 
 namespace {
 using namespace playtest;
@@ -97,5 +98,22 @@ TEST_F(CameraCtrlTest, ReturnWhileHoldingGlidesToTheNewParagraph) {
     EXPECT_LT(midZ, 6 - ctrl->z_offset);
     eng->RunFrames(40);
     EXPECT_NEAR(ctrl->transform()->Position().z, 6 - ctrl->z_offset, 1e-3f);
+}
+TEST_F(CameraCtrlTest, CameraMovementTrailsThePlayerAtItsFirstOffset) {
+    StartLevel(1);
+    GameObject* follower = GameObject::Create("Follower");
+    follower->transform()->SetPosition(Vec3(0, 4, -6));
+    auto* move = follower->AddComponent<CameraMovement>();
+    ASSERT_EQ(move->player.Get(), player()->ItemGO());  // the object tagged Player
+    const Vec3 rel = move->relCameraPos;
+    EXPECT_EQ(rel, Vec3(0, 4, -6) - PlayerPos());
+    Send::SendMsg(SendType::MoveNextParagraph, Payload{PlayerPos() + Vec3(0, 0, 5)});
+    eng->RunFrames(70);
+    // It closes 1.5 x 0.02 of the gap per step: behind after the run, then catching up.
+    const float gapAfterRun = PlayerPos().z + rel.z - follower->transform()->Position().z;
+    EXPECT_GT(gapAfterRun, 1.0f);
+    eng->RunFrames(600);
+    EXPECT_NEAR(follower->transform()->Position().z, PlayerPos().z + rel.z, 0.05f);
+    EXPECT_NEAR(follower->transform()->Position().y, 4.0f, 1e-3f);
 }
 }  // namespace

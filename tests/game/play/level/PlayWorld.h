@@ -86,6 +86,7 @@ protected:
         return Outcome::Stuck;
     }
     float PlayerZ() { return player()->ItemGO()->transform()->Position().z; }
+    Vec3 PlayerPos() { return player()->ItemGO()->transform()->Position(); }
     float KnifeZ() { return knife()->ItemGO()->transform()->Position().z; }
 
     CameraCtrl* ctrl = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "play/level/BattleMgr.h"
 #include "play/level/CameraCtrl.h"
 #include "play/level/GameObjectPool.h"
 #include "play/level/LevelMgr.h"
@@ -220,6 +221,13 @@ TEST_F(PlayerTest, RunningPlayerClearsObstaclesWithSmokeButNotTheFourExcludedTag
         EXPECT_FALSE(fx->ActiveSelf());
     // Fruit farther along stays.
     EXPECT_NE(level()->ItemGO()->transform()->Find("Fruits/Group2_Watermelon/Watermelon_1"), nullptr);
+}
+
+TEST_F(PlayerTest, BattleStartPutsThePlayerBackToWaiting) {
+    player()->SetState(PlayerState::Shoot);
+    BattleMgr::Instance().StartBattle();
+    EXPECT_EQ(player()->State(), PlayerState::Wait);
+    EXPECT_EQ(BattleMgr::Instance().state, BattleState::Game);
 }
 
 TEST_F(PlayerTest, DestroyingThePlayerRemovesItsObjectAndKnife) {
