@@ -25,6 +25,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/UiSystem.h"
 #include "frame/GameStateMgr.h"
 #include "play/knife/KnifeItemView.h"
 #include "play/knife/KnifeMgr.h"
@@ -38,10 +39,14 @@
 class KnifeTestDriver : public engine::Component {
 public:
     void FixedUpdate() override {
-        if (PlayerItemView* p = PlayerMgr::Instance().ItemView()) p->m_Update();
-        if (KnifeItemView* k = KnifeMgr::Instance().ItemView()) k->m_Update();
+        if (drive) {
+            if (PlayerItemView* p = PlayerMgr::Instance().ItemView()) p->m_Update();
+            if (KnifeItemView* k = KnifeMgr::Instance().ItemView()) k->m_Update();
+        }
         if (onStep) onStep();
     }
+    /// Off when the launch object of the first scene drives the game.
+    bool drive = true;
     /// Runs after the knife's step (tests record the flight here).
     std::function<void()> onStep;
 };
@@ -50,15 +55,19 @@ class KnifeWorld : public GameTest {
 public:
     void SetUp() override {
         GameTest::SetUp();
+        engine::GameObject* driverGO = engine::GameObject::Create("Driver");
+        engine::DontDestroyOnLoad(driverGO);  // it outlives the first scene's load
+        driver = driverGO->AddComponent<KnifeTestDriver>();
+        driver->drive = !fromMainScene;
+        if (fromMainScene) return;  // the scene brings its camera and the launch object
         // The main camera as the main scene places it.
         engine::GameObject* cam = engine::GameObject::Create("Main Camera");
         cam->SetTag("MainCamera");
         cam->AddComponent<engine::Camera>();
         PlaceCamera();
         cam->AddComponent<CameraCtrl>();
-        driver = engine::GameObject::Create("Driver")->AddComponent<KnifeTestDriver>();
 
-        if (startLevel > 0) {
+        if (startLevel > 0 && !fromMainScene) {
             LevelMgr::Instance().SetLevel(startLevel);
             StartGame();
         }
@@ -249,6 +258,22 @@ public:
         return f;
     }
 
+    /// Presses and releases the pointer at the centre of the UI element at `path`.
+    bool ClickUi(const std::string& path) {
+        engine::GameObject* go = engine::UiSystem::FindObject(path);
+        EXPECT_NE(go, nullptr) << path;
+        if (!go) return false;
+        const engine::Vec2 at = engine::UiSystem::ScreenCenterOf(go);
+        engine::Input::FeedPointerDown(at);
+        eng->RunFrame();
+        engine::Input::FeedPointerUp(at);
+        eng->RunFrame();
+        return true;
+    }
+
+    /// Whether the scene tests start from the first scene ("Scenes/Main") instead of building the
+    /// world themselves.
+    bool fromMainScene = false;
     /// Level to start in SetUp (0: none; the test starts the game itself).
     int startLevel = 1;
     KnifeTestDriver* driver = nullptr;
