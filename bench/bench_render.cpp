@@ -5,7 +5,8 @@
 // Runs on whatever display there is; without one it draws off screen (SDL_VIDEODRIVER=offscreen).
 // Options: --frames N (timed frames per case, default 200), --msaa N (default: as the game, that is
 // 4 on a GPU and none on a software rasteriser),
-// --shadow N (shadow map edge in texels; default as the game, 2048; 0 turns shadows off).
+// --shadow N (shadow map edge in texels; default as the game, from the screen size; 0 turns
+// shadows off).
 #if SLINGSLICE_HAS_DESKTOP
 #include <algorithm>
 #include <chrono>
@@ -129,7 +130,6 @@ int main(int argc, char** argv) {
         }
         auto* gl = static_cast<GlRenderer*>(backend.get());
         if (shadow >= 0) gl->SetShadowMapSize(shadow);
-        shadow = gl->ShadowMapSize();
         int w = 0, h = 0;
         platform->DrawableSize(w, h);
         eng.SetScreenSize(w, h);
@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
                 t->SetLocalRotation(QuatFromEuler(Vec3(0, 1.5f, 0)) * t->LocalRotation());
         });
         items = rs->LastItemCount();
+        shadow = gl->ShadowMapSize();
         // The part of the frame spent collecting and sorting the scene, before any drawing.
         const auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < 100; ++i)

@@ -316,7 +316,9 @@ struct GlRenderer::Impl {
     size_t uiCapacity = 0;
     GLuint skyVao = 0, skyVbo = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
-    int shadowSize = 2048;
+    int shadowSize = 0;      // in use this frame (0: none)
+    int shadowRequest = -1;  // -1: from the screen size, 0: off, else this many texels
+    bool shadowFailed = false;
     int shadowAllocated = 0;
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
@@ -547,7 +549,7 @@ void GlRenderer::Impl::EnsureShadowMap() {
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         Log::Warning("RENDER: the shadow map framebuffer is not complete; shadows are off");
-        shadowSize = 0;
+        shadowFailed = true;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     shadowAllocated = shadowSize;
@@ -897,7 +899,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(GetProcAddress getProc, bool es, 
     impl->es = es;
     if (!impl->Init(error)) return nullptr;
     if (const char* env = std::getenv("SLINGSLICE_SHADOW_MAP"))
-        impl->shadowSize = std::clamp(std::atoi(env), 0, 8192);
+        impl->shadowRequest = std::clamp(std::atoi(env), 0, 8192);
     return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
 }
 
@@ -917,11 +919,23 @@ int GlRenderer::ShadowMapSize() const {
 }
 
 void GlRenderer::SetShadowMapSize(int texels) {
-    m->shadowSize = std::clamp(texels, 0, 8192);
+    m->shadowRequest = texels < 0 ? -1 : std::min(texels, 8192);
 }
 
 void GlRenderer::DrawFrame(const RenderFrame& f, const UiDrawList& ui) {
     ++m->frameNo;
+    // By default about one shadow texel per screen pixel along the screen's longer side: finer
+    // costs a software rasteriser a lot and shows little.
+    if (m->shadowFailed) {
+        m->shadowSize = 0;
+    } else if (m->shadowRequest >= 0) {
+        m->shadowSize = m->shadowRequest;
+    } else {
+        int size = 1024;
+        while (size < std::max(f.width, f.height) && size < 4096)
+            size *= 2;
+        m->shadowSize = size;
+    }
     m->lastWidth = f.width;
     m->lastHeight = f.height;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

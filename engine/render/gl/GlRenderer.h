@@ -5,9 +5,10 @@
 // and textures lazily and drops copies that went unused for a while.
 // Look: a sky gradient from the camera's background colour to a lighter horizon, distance fog
 // toward that horizon starting a little beyond the shadow distance (so the end of the shadows
-// does not show), and a shadow map of 2048 texels (SLINGSLICE_SHADOW_MAP=N in the environment
-// sets another size, 0 turns shadows off: on a software rasteriser the shadow pass is about a
-// third of a game frame).
+// does not show), and a shadow map with an edge of the screen's longer side rounded up to a power
+// of two, 1024 to 4096 texels (SLINGSLICE_SHADOW_MAP=N in the environment sets another size, 0
+// turns shadows off: on a software rasteriser the shadow pass is a large part of a frame). The
+// map is kept while the light's view and every caster stay as they were.
 #pragma once
 
 #include <memory>
@@ -32,8 +33,10 @@ public:
 
     /// "renderer / version" strings of the context.
     std::string Describe() const;
-    /// Shadow map edge in texels (0 turns shadows off); takes effect at the next frame.
+    /// Shadow map edge in texels used by the last frame (0: none).
     int ShadowMapSize() const;
+    /// Shadow map edge in texels (0 turns shadows off, -1 goes back to the size from the screen);
+    /// takes effect at the next frame.
     void SetShadowMapSize(int texels);
 
     struct Impl;
