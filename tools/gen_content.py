@@ -482,8 +482,8 @@ def write(path, data):
         f.write(dumps(data))
         f.write("\n")
 
-for i, spec in enumerate([LEVEL1, LEVEL2, LEVEL3]):
-    write(os.path.join(PREFAB, "Level%d.json" % (i + 1)), level(i + 1, **spec))
+for i, layout in enumerate([LEVEL1, LEVEL2, LEVEL3]):
+    write(os.path.join(PREFAB, "Level%d.json" % (i + 1)), level(i + 1, **layout))
 write(os.path.join(PREFAB, "Env.json"), env())
 write(os.path.join(PREFAB, "Player.json"), player())
 for name in FX:
