@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
     // The engine's systems, in the order their hooks must run within each frame step: the UI
     // installs its pointer handler before the input system dispatches, the tweens advance before
     // the UI lays out its draw list, and the renderer (added below) draws last.
-    const std::string physicsSettings = (std::filesystem::path(assetsDir) / "settings" / "physics.json").string();
+    const std::string physicsSettings =
+        (std::filesystem::path(assetsDir) / "settings" / "physics.json").string();
     if (std::filesystem::exists(physicsSettings, ec)) PhysicsSettings::Load(physicsSettings);
     eng.AddSystem(std::make_unique<PhysicsWorld>());
     eng.AddSystem(std::make_unique<TweenSystem>());
