@@ -10,18 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/analytics/AnalyticsLog.h"
 #include "engine/assets/DataFolder.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/input/InputSystem.h"
-#include "engine/physics/PhysicsSettings.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/StandardSystems.h"
+#include "engine/prefs/PrefStore.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/tween/TweenSystem.h"
-#include "engine/ui/UiSystem.h"
+#include "util/FBMgr.h"
 
 #if SLINGSLICE_HAS_DESKTOP
 #include "engine/platform/sdl/SdlAudioDevice.h"
@@ -30,7 +29,7 @@
 
 namespace {
 
-constexpr const char* kDefaultScene = "Demo";
+constexpr const char* kDefaultScene = "Main";
 
 std::string ProgramDir(const char* argv0) {
     namespace fs = std::filesystem;
@@ -107,16 +106,15 @@ int main(int argc, char** argv) {
     Log::Info(std::string("slingslice ") + SLINGSLICE_VERSION + ": assets \"" + assetsDir + "\", data \"" +
               dataDir + "\"");
 
-    // The engine's systems, in the order their hooks must run within each frame step: the UI
-    // installs its pointer handler before the input system dispatches, the tweens advance before
-    // the UI lays out its draw list, and the renderer (added below) draws last.
-    const std::string physicsSettings =
-        (std::filesystem::path(assetsDir) / "settings" / "physics.json").string();
-    if (std::filesystem::exists(physicsSettings, ec)) PhysicsSettings::Load(physicsSettings);
-    eng.AddSystem(std::make_unique<PhysicsWorld>());
-    eng.AddSystem(std::make_unique<TweenSystem>());
-    eng.AddSystem(std::make_unique<UiSystem>());
-    eng.AddSystem(std::make_unique<InputSystem>());
+    // Saved progress and the analytics log live in the data folder.
+    PrefStore::Shared().Open((std::filesystem::path(dataDir) / "prefs.txt").string());
+    AnalyticsLog::SetPath((std::filesystem::path(dataDir) / "analytics.jsonl").string());
+    // Focus lost and regained reach the social SDK's wrapper, which delivers its queued events.
+    eng.pauseListeners.push_back([](bool paused) { FBMgr::Instance().OnPause(paused); });
+
+    // Physics, tweens, UI and input in frame order, with the pointer's world picker; the renderer
+    // (added below) draws last.
+    InstallStandardSystems(eng, assetsDir);
     RenderSystem* renderer = nullptr;
     if (!opt.headless) {
 #if SLINGSLICE_HAS_DESKTOP

@@ -11,7 +11,7 @@ if(TARGET engine_desktop AND EXISTS ${CMAKE_SOURCE_DIR}/tools/check_screenshot.c
   add_test(NAME desktop_smoke_render
            COMMAND ${SLINGSLICE_XVFB_RUN} -a -s "-screen 0 1080x1920x24"
                    $<TARGET_FILE:slingslice> --assets ${CMAKE_SOURCE_DIR}/assets --data-dir ${_smoke_dir}/data
-                   --frames 30 --screenshot ${_smoke_dir}/out.png
+                   --scene Demo --frames 30 --screenshot ${_smoke_dir}/out.png
            WORKING_DIRECTORY ${_smoke_dir})
   set_tests_properties(desktop_smoke_render PROPERTIES FIXTURES_REQUIRED smoke_clean FIXTURES_SETUP smoke_png
                        ENVIRONMENT "SDL_AUDIODRIVER=dummy" TIMEOUT 120)
