@@ -81,8 +81,9 @@ TEST_F(CameraCtrlTest, AShortThrowIsNeverFollowed) {
     // A pull of 1.0 ends 2.8 ahead: within 4 of its launch point.
     EXPECT_EQ(Throw(1.0f, 0.0f,
                     [&] {
-                        if (player() && player()->State() == PlayerState::Shoot)
+                        if (player() && player()->State() == PlayerState::Shoot) {
                             EXPECT_EQ(cam->Position(), start);
+                        }
                     }),
               Outcome::Ran);
     EXPECT_TRUE(ctrl->isSet);  // never measured
