@@ -58,6 +58,7 @@ void Launch::InitLogic() {
     TaskMgr::Instance().Init();
     SignMgr::Instance().Init();
     SettingsMgr::Instance().Init();
+    SoundMgr::TryPlayMusic(SoundMgr::MUSIC_MAIN);
     GameStateMgr::Instance().SwitchState(GameState::Main);
     m_initialised = true;
 }

@@ -10,6 +10,7 @@
 #include "frame/GameStateMgr.h"
 #include "frame/Send.h"
 #include "play/level/LevelMgr.h"
+#include "util/SoundMgr.h"
 #include "util/Util.h"
 
 REGISTER_COMPONENT(GameOverWindow);
@@ -34,6 +35,7 @@ void GameOverWindow::OnPreOpen() {
     LevelInfo* level = LevelMgr::Instance().CurLevelInfo();
     if (!level) engine::Log::Warning("GameOverWindow: no level was played; showing the lose view");
     const bool succeed = level && level->IsSucceed();
+    SoundMgr::TryPlaySound(succeed ? SoundMgr::SOUND_WIN : SoundMgr::SOUND_LOSE);
     if (view_LoseView) view_LoseView->SetActive(!succeed);
     if (view_WinView) view_WinView->SetActive(succeed);
     if (!succeed) {

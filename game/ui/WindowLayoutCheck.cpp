@@ -23,6 +23,9 @@ constexpr ViewElements kViews[] = {
     {"Main", "Win_MainWindow/Root/btnStart", "Win_MainWindow/Root/titleBand/txtTitle"},
     {"Win", "Win_GameOverWindow/Root/View_WinView/btnNext", "Win_GameOverWindow/Root/title/txtTitle"},
     {"Lose", "Win_GameOverWindow/Root/View_LoseView/btnReplay", "Win_GameOverWindow/Root/title/txtTitle"},
+    {"Shop", "Win_ShopWindow/btnClose", "Win_ShopWindow/Panel/txtTitle"},
+    {"Sign", "Win_SignWindow/btnClose", "Win_SignWindow/Panel/txtTitle"},
+    {"Setting", "Win_SettingWindow/Root/music/btnMusic", "Win_SettingWindow/Root/txtTitle"},
 };
 
 const ViewElements* Find(const std::string& view) {

@@ -1,10 +1,18 @@
 #include "ui/WindowShowcase.h"
 
+#include "data/RefDataMgr.h"
 #include "engine/assets/TemplateFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "frame/CoDelegator.h"
 #include "frame/GameStateMgr.h"
 #include "play/level/LevelMgr.h"
+#include "progress/CurrencyMgr.h"
+#include "progress/ShopMgr.h"
+#include "progress/SignMgr.h"
+#include "progress/TaskMgr.h"
+#include "ui/WindowMgr.h"
 
 REGISTER_COMPONENT(WindowShowcase);
 
@@ -21,6 +29,17 @@ LevelInfo* StandInLevel() {
         ->SetLocalPosition(engine::Vec3(0, 0, 50));
     LevelMgr::Instance().UseLevelObject(level);
     return LevelMgr::Instance().CurLevelInfo();
+}
+
+// The shop and sign-in windows list the reference tables: load them as start-up does, then open.
+engine::Routine OpenOverMenu(std::string window, int gold) {
+    co_await CoDelegator::Coroutine(RefDataMgr::Instance().Init(), "WindowShowcase.tables");
+    CurrencyMgr::Instance().Init();
+    ShopMgr::Instance().Init();
+    TaskMgr::Instance().Init();
+    SignMgr::Instance().Init();
+    CurrencyMgr::Instance().SetGold(gold);
+    WindowMgr::Instance().OpenWindow(window);
 }
 
 }  // namespace
@@ -49,9 +68,17 @@ bool WindowShowcase::Show(const std::string& view, int gold) {
         states.SwitchState(GameState::Battle);
     } else if (view == "Loading") {
         states.SwitchState(GameState::Loading);
+    } else if (view == "Shop" || view == "Sign") {
+        StandInLevel();
+        states.SwitchState(GameState::Main);
+        CoDelegator::Coroutine(OpenOverMenu(view + "Window", gold), "WindowShowcase");
+    } else if (view == "Setting") {
+        StandInLevel();
+        states.SwitchState(GameState::Main);
+        WindowMgr::Instance().OpenWindow("SettingWindow");
     } else {
         engine::Log::Error("WindowShowcase: unknown view \"" + view +
-                           "\" (Main, Win, Lose, Battle, Loading)");
+                           "\" (Main, Win, Lose, Battle, Loading, Shop, Sign, Setting)");
         return false;
     }
     return true;

@@ -1,7 +1,9 @@
 // A sample component that puts one window view on screen, for screenshots and for looking at
 // the window templates: "Main" (the start screen), "Win" / "Lose" (the game-over window after a
-// won or lost level with `gold` collected), "Battle" and "Loading". On its first frame it builds
-// a bare stand-in level (so the windows have a level to read) and switches the game state.
+// won or lost level with `gold` collected), "Battle", "Loading", and over the start screen "Shop",
+// "Sign" (the reference tables are loaded first, with `gold` owned and the first day claimable)
+// and "Setting". On its first frame it builds a bare stand-in level (so the windows have a level
+// to read) and switches the game state.
 // The showcase scenes "Scenes/WindowShowcase<View>" carry it beside a camera and the UI root.
 #pragma once
 
@@ -17,7 +19,8 @@ public:
     std::string view = "Main";
     int gold = 12;
 
-    /// Shows `view` now. False (logged) for an unknown view name.
+    /// Shows `view` now ("Shop" and "Sign" a few frames later, once the tables are loaded). False
+    /// (logged) for an unknown view name.
     static bool Show(const std::string& view, int gold);
 
     void Start() override;

@@ -21,6 +21,7 @@
 #include "play/level/LevelMgr.h"
 #include "play/level/PlayerMgr.h"
 #include "play/level/TriggerProxy.h"
+#include "util/SoundMgr.h"
 #include "util/Util.h"
 
 namespace {
@@ -237,9 +238,7 @@ void KnifeItemView::m_Update() {
     PressProxy* press = m_pressProxy.Get();
     if (press && press->IsPressing()) {
         if (engine::Camera* cam = engine::Camera::Main()) {
-            const float d = glm::length(cam->transform()->Position() - tf->Position());
-            const engine::Vec2 ptr = engine::Input::PointerPosition();
-            const engine::Vec3 w = cam->ScreenToWorldPoint(engine::Vec3(ptr.x, ptr.y, d));
+            const engine::Vec3 w = PointerOnKnifePlane(*cam);
             engine::Vec3 p = tf->Position();
             p.x = w.x;
             p.z = w.z;
@@ -291,6 +290,25 @@ void KnifeItemView::m_Update() {
     if (isTurnBack) KnifeTurnBack();
 }
 
+engine::Vec3 KnifeItemView::PointerOnKnifePlane(const engine::Camera& cam) const {
+    const engine::Vec3 knife = KnifeTF()->Position();
+    const engine::Vec2 ptr = engine::Input::PointerPosition();
+    // The knife stays under the pointer: the point of the level plane through the knife that the
+    // pointer covers. (A point at the knife's distance straight out from the camera lies on a
+    // plane tilted with the view: a pointer moved down the screen would mostly move it down, not
+    // back, and from a camera looking along the runway even the weakest throw would need the
+    // pointer below the bottom of the screen.)
+    const engine::Ray ray = cam.ScreenPointToRay(ptr);
+    if (ray.direction.y < -1e-4f) {
+        const float t = (knife.y - ray.origin.y) / ray.direction.y;
+        if (t > 0) return ray.GetPoint(t);
+    }
+    // Above the horizon the pointer covers no point of that plane: fall back to the point at the
+    // knife's distance under it.
+    const float d = glm::length(cam.transform()->Position() - knife);
+    return cam.ScreenToWorldPoint(engine::Vec3(ptr.x, ptr.y, d));
+}
+
 void KnifeItemView::ChangeFlyState(bool isFly) {
     engine::Transform* tf = KnifeTF();
     if (!tf) return;
@@ -311,6 +329,7 @@ void KnifeItemView::ChangeFlyState(bool isFly) {
     tempAngle = tf->LocalEulerAngles();
     SetSlicerLayer("KnifeBody");
     PlayerMgr::Instance().SwichState(PlayerState::Shoot);
+    SoundMgr::TryPlaySound(SoundMgr::SOUND_THROW);
     Send::SendMsg(SendType::CameraFollowKnife);
 }
 

@@ -18,6 +18,7 @@
 #include "play/level/LevelMgr.h"
 #include "play/level/PlayFxProxy.h"
 #include "play/level/PlayerMgr.h"
+#include "util/SoundMgr.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ void KnifeItemView::OnTriggerEnter(engine::Collider& collider, engine::Transform
 void KnifeItemView::OnHitFinalTarget(engine::Collider& collider) {
     LevelInfo* level = LevelMgr::Instance().CurLevelInfo();
     level->SetIsOver(true);
+    SoundMgr::TryPlaySound(SoundMgr::SOUND_TARGET);
     engine::Ref<engine::Transform> target = collider.transform();
     engine::Ref<engine::GameObject> knife = m_itemGO;
     std::weak_ptr<void> life = m_life;
@@ -96,6 +98,7 @@ void KnifeItemView::OnHitFinalTarget(engine::Collider& collider) {
 
 void KnifeItemView::OnHitFinalWall(engine::Collider& collider) {
     LevelInfo* level = LevelMgr::Instance().CurLevelInfo();
+    SoundMgr::TryPlaySound(SoundMgr::SOUND_FINAL_WALL);
     engine::GameObject* wall = collider.gameObject();
     engine::Transform* parent = wall->transform()->Parent();
     engine::Transform* rootTf = parent ? parent->Find(wall->Name() + "_root") : nullptr;
@@ -133,6 +136,7 @@ void KnifeItemView::OnHitBrickWall(engine::Collider& collider) {
     LevelInfo* level = LevelMgr::Instance().CurLevelInfo();
     if (!level->IsSucceed()) return;
     level->SetIsSucceed(false);
+    SoundMgr::TryPlaySound(SoundMgr::SOUND_BRICK_WALL);
     y_offset = 9999;
     if (engine::GameObject* s = m_slicer.Get())
         if (engine::CapsuleCollider* cap = s->GetComponent<engine::CapsuleCollider>())
@@ -163,6 +167,7 @@ void KnifeItemView::OnSliceObstacle(engine::Collider& collider) {
     engine::GameObject* other = collider.gameObject();
     const engine::Vec3 fxPos = m_hitFxPos ? m_hitFxPos->Position() : collider.transform()->Position();
     PlayFxProxy::Instance().PlayFx(FxNameForTag(other->Tag()), fxPos, SLICE_FX_TIME);
+    SoundMgr::TryPlaySound(SoundMgr::SOUND_SLICE);
     other->SetTag("Sliced");
     other->SetLayerByName("Sliced");
     const int index = PlayerMgr::Instance().ItemView() ? PlayerMgr::Instance().ItemView()->CurIndex() : 0;

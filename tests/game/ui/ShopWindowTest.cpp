@@ -20,6 +20,7 @@
 #include "progress/CurrencyMgr.h"
 #include "progress/ShopMgr.h"
 #include "progress/TaskMgr.h"
+#include "ui/MainWindow.h"
 #include "ui/ShopWindow.h"
 
 using engine::LogLevel;
@@ -260,4 +261,17 @@ TEST_F(ShopWindowTest, AWindowTemplateWithoutTheRowParentsOpensWithoutRows) {
     EXPECT_EQ(win->btnClose->onClick.ListenerCount(), 1);
     ShopMgr::Instance().SetUseItemId(3);  // a re-list without rows
     EXPECT_TRUE(win->itemProxyList.empty());
+}
+
+TEST_F(ShopWindowTest, TheMainWindowsShopButtonOpensTheShopOverTheMenu) {
+    WindowMgr::Instance().OpenWindow<MainWindow>();
+    RunSeconds(0.4);
+    ASSERT_TRUE(ui->ClickButton("Win_MainWindow/Root/btnShop"));
+    RunSeconds(0.4);
+    EXPECT_EQ(WindowMgr::Instance().OpenList(), (std::vector<std::string>{"MainWindow", "ShopWindow"}));
+    // The shop covers the menu: its start button cannot be reached through it.
+    EXPECT_FALSE(ui->ClickButton("Win_MainWindow/Root/btnStart"));
+    ASSERT_TRUE(ui->ClickButton("Win_ShopWindow/btnClose"));
+    RunSeconds(0.4);
+    EXPECT_EQ(WindowMgr::Instance().OpenList(), (std::vector<std::string>{"MainWindow"}));
 }

@@ -17,6 +17,7 @@
 #include "game/ui/WindowFixture.h"
 #include "progress/CurrencyMgr.h"
 #include "progress/SignMgr.h"
+#include "ui/MainWindow.h"
 #include "ui/SignWindow.h"
 
 using engine::LogLevel;
@@ -162,4 +163,34 @@ TEST_F(SignWindowTest, RowsAreReusedAndHiddenAndTheCloseButtonKeepsOneListener) 
         EXPECT_EQ(rows[i]->ActiveSelf(), i < 3) << i;
     }
     EXPECT_EQ(Controls(win), (std::vector<Shown>{Shown::Claimed, Shown::Claimed, Shown::Claim}));
+}
+
+TEST_F(SignWindowTest, TheMainWindowsSignInButtonOpensTheWindowAndWearsABadgeWhileADayCanBeClaimed) {
+    WindowMgr::Instance().OpenWindow<MainWindow>();
+    RunSeconds(0.4);
+    MainWindow* main = MainWindow::Instance();
+    ASSERT_TRUE(main && main->imgSignBadge);
+    EXPECT_TRUE(main->imgSignBadge->ActiveSelf());  // day 3 can be claimed
+
+    ASSERT_TRUE(ui->ClickButton("Win_MainWindow/Root/btnSign"));
+    RunSeconds(0.4);
+    ASSERT_TRUE(SignWindow::Instance()->hasOpen);
+    EXPECT_TRUE(main->hasOpen);  // the menu stays beneath
+    ASSERT_TRUE(ui->ClickButton(RowPath(2, "btnCanGet")));
+    eng->RunFrame();
+    EXPECT_FALSE(main->imgSignBadge->ActiveSelf());  // claimed: nothing more today
+    // The menu's refresh left the next day locked, in the manager and on screen.
+    EXPECT_EQ(SignMgr::Instance().GetSignInfo(4)->signState, SignState::SignLock);
+    EXPECT_EQ(Control(*SignWindow::Instance()->signProxyList[3]), Shown::Lock);
+    EXPECT_FALSE(ui->ClickButton(RowPath(3, "btnCanGet")));
+    EXPECT_EQ(SignMgr::Instance().SignDay(), 3);
+
+    // The next day the badge is back at the next open of the menu.
+    WindowMgr::Instance().CloseWindow<SignWindow>();
+    WindowMgr::Instance().CloseWindow<MainWindow>();
+    RunSeconds(0.4);
+    engine::Clock::SetNowForTest(engine::Clock::FromLocal(2024, 5, 11, 9, 0));
+    WindowMgr::Instance().OpenWindow<MainWindow>();
+    EXPECT_TRUE(main->imgSignBadge->ActiveSelf());
+    EXPECT_EQ(main->btnSign->onClick.ListenerCount(), 1);
 }

@@ -1,7 +1,8 @@
 // Where the windows' own elements land on a portrait screen, worked out headless from the layout:
 // the start button and the title of the main window, the next button (with its gold) and the
-// replay button of the two game-over views. The same regions are what the screenshot checker
-// looks for in a rendered frame; here a flat rendering of the draw list stands in for it.
+// replay button of the two game-over views, the shop, sign-in and settings windows. The same
+// regions are what the screenshot checker looks for in a rendered frame; here a flat rendering of
+// the draw list stands in for it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -130,6 +131,29 @@ TEST_P(WindowLayoutTest, TheLoseViewShowsTheReplayButtonAndNotTheNextOne) {
     std::string error;
     EXPECT_TRUE(WindowLayoutCheck::ExpectedRegions("Win", &error).empty());
     EXPECT_NE(error.find("hidden"), std::string::npos) << error;
+}
+
+TEST_P(WindowLayoutTest, TheShopSignInAndSettingsWindowsShowTheirOwnElementsOverTheMenu) {
+    CopyFolder("refdata");  // the shop and sign-in rows list the tables
+    for (const std::string view : {"Shop", "Sign", "Setting"}) {
+        SCOPED_TRACE(view);
+        Show(view);
+        const std::string window = "Win_" + view + "Window";
+        ASSERT_TRUE(engine::UiSystem::FindObject(window));
+        const std::vector<ScreenRegion> regions = Regions(view);
+        EXPECT_TRUE(WindowLayoutCheck::CheckPicture(Picture(), regions).empty());
+        ExpectUncovered(regions[0].element);
+        // Each window lies inside the screen, over the still open menu.
+        const engine::UiRect panel = RectOf(window + (view == "Setting" ? "/Root" : "/Panel"));
+        EXPECT_GE(panel.min.x, -0.5f);
+        EXPECT_LE(panel.Max().x, W() + 0.5f);
+        EXPECT_GE(panel.min.y, -0.5f);
+        EXPECT_LE(panel.Max().y, H() + 0.5f);
+        EXPECT_EQ(WindowMgr::Instance().OpenList(),
+                  (std::vector<std::string>{"MainWindow", view + "Window"}));
+        WindowMgr::Instance().CloseWindow(view + "Window");
+        RunSeconds(0.5);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowLayoutTest,

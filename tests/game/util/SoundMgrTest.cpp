@@ -1,5 +1,6 @@
 // The sound manager: its two channels, the per-name cooldown on game time, volumes and the music
-// switch, unknown clips, and the game's committed clips.
+// switch, unknown clips, the game's committed clips, the settings window's switches, and the game's
+// sounds at their moments (throw, contacts, game over, music from start-up).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,10 +9,20 @@
 
 #include "data/LocalAssetMgr.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/SceneLoader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+#include "frame/GameStateMgr.h"
+#include "frame/Launch.h"
+#include "game/play/knife/KnifeWorld.h"
+#include "game/ui/WindowFixture.h"
 #include "progress/SettingsMgr.h"
 #include "support/GameFixture.h"
+#include "ui/MainWindow.h"
+#include "ui/SettingWindow.h"
 #include "util/SoundMgr.h"
 
 using engine::LogLevel;
@@ -177,4 +188,134 @@ TEST_F(SoundMgrTest, TheGamesClipsAreSmallMonoClipsAndTheMusicWrapsWithoutAJump)
         largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
     EXPECT_LE(std::abs(s.front() - s.back()), largestStep / 4);
     EXPECT_EQ(log->CountLevel(LogLevel::Error), 0);
+}
+
+// ---- the settings window's switches, reached from the main window -------------------------------
+
+class SettingSwitchesTest : public WindowTest {};
+
+TEST_F(SettingSwitchesTest, TheMusicSwitchSilencesBothChannelsAndTheVibrationSwitchFlips) {
+    SoundMgr* mgr = engine::GameObject::Create("Launch")->AddComponent<SoundMgr>();
+    CopyFolder("Atlas");
+    WindowMgr::Instance().OpenWindow<MainWindow>();
+    RunSeconds(0.4);
+    ASSERT_TRUE(ui->ClickButton("Win_MainWindow/Root/btnSetting"));
+    RunSeconds(0.4);
+    SettingWindow* win = SettingWindow::Instance();
+    ASSERT_TRUE(win && win->hasOpen);
+    EXPECT_EQ(win->txtMusic->GetText(), "ON");
+    EXPECT_EQ(win->txtVibrate->GetText(), "ON");
+
+    ASSERT_TRUE(ui->ClickButton("Win_SettingWindow/Root/music/btnMusic"));
+    EXPECT_FALSE(SettingsMgr::Instance().OpenMusic());
+    EXPECT_EQ(win->txtMusic->GetText(), "OFF");
+    EXPECT_FLOAT_EQ(mgr->bgSource->Volume(), 0.0f);
+    EXPECT_FLOAT_EQ(mgr->soundSource->Volume(), 0.0f);
+    ASSERT_TRUE(ui->ClickButton("Win_SettingWindow/Root/vibrate/btnVibrate"));
+    EXPECT_FALSE(SettingsMgr::Instance().OpenVirate());
+    EXPECT_EQ(win->txtVibrate->GetText(), "OFF");
+
+    // Reopened, the switches read the stored settings; music back on restores both channels.
+    WindowMgr::Instance().CloseWindow<SettingWindow>();
+    RunSeconds(0.4);
+    WindowMgr::Instance().OpenWindow<SettingWindow>();
+    RunSeconds(0.4);
+    EXPECT_EQ(win->txtMusic->GetText(), "OFF");
+    EXPECT_EQ(win->btnMusic->onClick.ListenerCount(), 1);
+    ASSERT_TRUE(ui->ClickButton("Win_SettingWindow/Root/music/btnMusic"));
+    EXPECT_FLOAT_EQ(mgr->bgSource->Volume(), 1.0f);
+    EXPECT_FLOAT_EQ(mgr->soundSource->Volume(), 1.0f);
+    EXPECT_EQ(win->txtMusic->GetText(), "ON");
+}
+
+// ---- the game's sounds at their moments: the knife's throw and contacts -------------------------
+
+class GameSoundsTest : public KnifeWorld {
+protected:
+    void SetUp() override {
+        KnifeWorld::SetUp();
+        mgr = engine::GameObject::Create("Launch")->AddComponent<SoundMgr>();
+        eng->RunFrame();
+    }
+    bool Played(const char* name) const { return mgr->playRecord.count(name) != 0; }
+    void Enter(engine::GameObject* level, const std::string& path) {
+        engine::Transform* t = level->transform()->Find(path);
+        ASSERT_NE(t, nullptr) << path;
+        Knife()->OnTriggerEnter(*t->gameObject()->GetComponent<engine::Collider>(),
+                                Knife()->slicer()->transform());
+    }
+
+    SoundMgr* mgr = nullptr;
+};
+
+TEST_F(GameSoundsTest, AThrowWhooshesAndAGlideBackIsSilent) {
+    Throw(PullAt(0.5f, 0));  // too weak: the knife glides back
+    EXPECT_FALSE(Played(SoundMgr::SOUND_THROW));
+    eng->RunFrames(90);
+    Throw(PullAt(3.0f, 0));
+    EXPECT_TRUE(Played(SoundMgr::SOUND_THROW));
+    EXPECT_GE(mgr->soundSource->PlayingCount(), 1);
+}
+
+TEST_F(GameSoundsTest, EachContactPlaysItsSoundAndABurstOfSlicesPlaysOnce) {
+    engine::GameObject* level = UseFixtureLevel("Contacts");
+    ASSERT_NE(level, nullptr);
+    PlayerMgr::Instance().SwichState(PlayerState::Shoot);
+    // Three fruit in one step: one chop (the cooldown), still three golds.
+    Enter(level, "Fruits/Watermelon_f");
+    Enter(level, "Fruits/Pumpkin_f");
+    Enter(level, "Fruits/Banana_f");
+    EXPECT_TRUE(Played(SoundMgr::SOUND_SLICE));
+    EXPECT_EQ(mgr->soundSource->PlayingCount(), 1);
+    EXPECT_EQ(Level()->Gold(), 3);
+
+    Enter(level, "BrickA/zhangai_a");
+    EXPECT_TRUE(Played(SoundMgr::SOUND_BRICK_WALL));
+    // A second brick wall in the same throw changes nothing, and makes no second crash.
+    const double crashAt = mgr->playRecord[SoundMgr::SOUND_BRICK_WALL];
+    eng->RunFrames(12);
+    Enter(level, "BrickB/wallB");
+    EXPECT_EQ(mgr->playRecord[SoundMgr::SOUND_BRICK_WALL], crashAt);
+
+    Level()->SetIsSucceed(true);
+    Enter(level, "WallHolder/FinalWall");
+    EXPECT_TRUE(Played(SoundMgr::SOUND_FINAL_WALL));
+    EXPECT_FALSE(Played(SoundMgr::SOUND_TARGET));
+    Enter(level, "TargetHolder/FinalTarget");
+    EXPECT_TRUE(Played(SoundMgr::SOUND_TARGET));
+}
+
+class GameOverSoundTest : public WindowTest {};
+
+TEST_F(GameOverSoundTest, TheGameOverWindowPlaysTheWinOrTheLossJingle) {
+    CopyFolder("Sound");
+    SoundMgr* mgr = engine::GameObject::Create("Launch")->AddComponent<SoundMgr>();
+    eng->RunFrame();
+    MakeLevel(3, false);
+    GameStateMgr::Instance().SwitchState(GameState::GameOver);
+    EXPECT_TRUE(mgr->playRecord.count(SoundMgr::SOUND_LOSE));
+    EXPECT_FALSE(mgr->playRecord.count(SoundMgr::SOUND_WIN));
+    RunSeconds(0.5);
+    MakeLevel(3, true);
+    GameStateMgr::Instance().SwitchState(GameState::Battle);
+    GameStateMgr::Instance().SwitchState(GameState::GameOver);
+    EXPECT_TRUE(mgr->playRecord.count(SoundMgr::SOUND_WIN));
+    EXPECT_EQ(mgr->soundSource->PlayingCount(), 2);  // the loss is still ringing out
+}
+
+class StartUpMusicTest : public GameTest {};
+
+TEST_F(StartUpMusicTest, TheMusicLoopStartsWithTheMainMenuAndFollowsTheSwitch) {
+    SettingsMgr::Instance().SetOpenMusic(false);
+    ASSERT_TRUE(engine::SceneLoader::LoadScene("Main"));
+    Launch* launch = nullptr;
+    for (engine::GameObject* root : scene().Roots())
+        if (!launch) launch = root->GetComponent<Launch>();
+    ASSERT_NE(launch, nullptr);
+    ASSERT_TRUE(eng->RunUntil([&] { return launch->Initialised(); }, 240));
+    SoundMgr* mgr = launch->gameObject()->GetComponent<SoundMgr>();
+    ASSERT_NE(mgr, nullptr);
+    EXPECT_TRUE(mgr->bgSource->IsPlaying());
+    EXPECT_EQ(mgr->bgSource->Clip().get(), engine::Resources::LoadClip("Sound/Music").get());
+    EXPECT_FLOAT_EQ(mgr->bgSource->Volume(), 0.0f);  // the player turned music off
 }
