@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential g++ cmake pkg-config clang-format
   libsdl2-dev libglm-dev libbullet-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev llvm
   xvfb xauth libgl1-mesa-dri
 )
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <deque>
 #include <exception>
+#include <limits>
 #include <optional>
 
 #include "engine/assets/ComponentRegistry.h"
@@ -53,12 +54,18 @@ public:
     int GetInt(const std::string& name, int def) const override {
         const json* v = Find(name);
         if (!v) return def;
-        if (v->is_number_integer() || v->is_number_unsigned()) return static_cast<int>(v->get<int64_t>());
-        if (v->is_number_float()) {
+        // A number beyond int is as wrong as a fraction: converting it would wrap or be undefined.
+        constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+        if (v->is_number_unsigned()) {
+            if (v->get<uint64_t>() <= static_cast<uint64_t>(hi)) return static_cast<int>(v->get<uint64_t>());
+        } else if (v->is_number_integer()) {
+            const int64_t i = v->get<int64_t>();
+            if (i >= lo && i <= hi) return static_cast<int>(i);
+        } else if (v->is_number_float()) {
             const double d = v->get<double>();
-            if (std::isfinite(d) && d == std::floor(d)) return static_cast<int>(d);
+            if (std::isfinite(d) && d == std::floor(d) && d >= lo && d <= hi) return static_cast<int>(d);
         }
-        return Wrong(name, "a whole number", def);
+        return Wrong(name, "a whole number within int range", def);
     }
     float GetFloat(const std::string& name, float def) const override {
         const json* v = Find(name);

@@ -207,8 +207,9 @@ std::shared_ptr<Template> Template::Parse(const std::string& path, const std::st
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // e.what() carries the line and column ("parse error at line 3, column 5: ...").
+    } catch (const json::exception& e) {
+        // A syntax error carries the line and column ("parse error at line 3, column 5: ...");
+        // the reader also throws other kinds, such as a number too large for a double ("1e999").
         Log::Error("ASSETS: [" + path + "] malformed template: bad JSON: " + e.what());
         return nullptr;
     }

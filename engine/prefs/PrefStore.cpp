@@ -67,6 +67,14 @@ int HexDigit(char ch) {
     return -1;
 }
 
+bool IsVersionNumber(std::string_view text) {
+    if (text.empty() || text.size() > 9) return false;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') return false;
+    }
+    return true;
+}
+
 bool IsControl(unsigned char ch) {
     return ch < 0x20 || ch == 0x7F;
 }
@@ -194,11 +202,6 @@ std::string WithChecksum(const std::string& body) {
     return body + '\t' + CrcText(body) + '\n';
 }
 
-struct Damage {
-    size_t line;
-    std::string reason;
-};
-
 std::string ErrnoText(int err) {
     return std::strerror(err);
 }
@@ -299,29 +302,15 @@ PrefStore& PrefStore::Shared() {
     return store;
 }
 
-bool PrefStore::Open(const std::string& filePath) {
-    Close();
-    m_path = filePath;
-    if (m_path.empty()) return true;
-
-    std::string bytes;
-    int err = 0;
-    ReadResult read = ReadWhole(m_path, bytes, err);
-    if (read == ReadResult::Missing) return true;
-    if (read == ReadResult::Unreadable) {
-        std::string aside = KeepAside(nullptr);
-        if (aside.empty()) m_blocked = true;
-        Log::Error("PREFS: [" + m_path + "] the save cannot be read (" + ErrnoText(err) + "); " +
-                   (aside.empty() ? "it could not be moved aside either, so changes stay in memory to keep it"
-                                  : "it was moved to [" + aside + "]") +
-                   "; every value starts from its default");
-        return false;
-    }
+PrefStore::Parsed PrefStore::Parse(std::string_view bytes) {
+    Parsed parsed;
+    Values& values = parsed.values;
+    std::vector<Damage>& damage = parsed.damage;
 
     // Lines are split on '\n'; whatever follows the last '\n' is a line that was cut short.
     std::vector<std::string_view> lines;
     {
-        std::string_view rest(bytes);
+        std::string_view rest = bytes;
         for (;;) {
             size_t nl = rest.find('\n');
             if (nl == std::string_view::npos) break;
@@ -332,7 +321,6 @@ bool PrefStore::Open(const std::string& filePath) {
     }
     const bool lastLineCut = !bytes.empty() && bytes.back() != '\n';
 
-    std::vector<Damage> damage;
     bool unknownVersion = false;
     size_t recordLines = 0;
     bool endSeen = false;
@@ -346,7 +334,11 @@ bool PrefStore::Open(const std::string& filePath) {
         if (i == 0) {
             std::string header = std::string(HEADER_TAG) + '\t' + std::string(FORMAT_VERSION);
             if (line == header) continue;
-            if (line.substr(0, HEADER_TAG.size() + 1) == std::string(HEADER_TAG) + '\t') {
+            // Only a version number after the tag marks a save of another format. Anything else
+            // there is a garbled header, for example one whose line end was lost so that the
+            // first key line joined it: the lines below it are still ours to read.
+            if (line.substr(0, HEADER_TAG.size() + 1) == std::string(HEADER_TAG) + '\t' &&
+                IsVersionNumber(line.substr(HEADER_TAG.size() + 1))) {
                 damage.push_back({lineNo, "format version \"" + Escape(line.substr(HEADER_TAG.size() + 1)) +
                                               "\" is not one this program reads"});
                 unknownVersion = true;
@@ -404,15 +396,40 @@ bool PrefStore::Open(const std::string& filePath) {
             damage.push_back({lineNo, "unreadable value"});
             continue;
         }
-        if (m_values.count(*key) != 0) damage.push_back({lineNo, "the key \"" + Escape(*key) + "\" repeats"});
-        m_values[*key] = std::move(*value);
+        if (values.count(*key) != 0) damage.push_back({lineNo, "the key \"" + Escape(*key) + "\" repeats"});
+        values[*key] = std::move(*value);
     }
     if (lines.empty()) {
         damage.push_back({1, "the file is empty"});
     } else if (!endSeen && !unknownVersion && !lastLineCut) {
         damage.push_back({lines.size() + 1, "the file ends before its end line"});
     }
-    if (unknownVersion) m_values.clear();
+    if (unknownVersion) values.clear();
+    return parsed;
+}
+
+bool PrefStore::Open(const std::string& filePath) {
+    Close();
+    m_path = filePath;
+    if (m_path.empty()) return true;
+
+    std::string bytes;
+    int err = 0;
+    ReadResult read = ReadWhole(m_path, bytes, err);
+    if (read == ReadResult::Missing) return true;
+    if (read == ReadResult::Unreadable) {
+        std::string aside = KeepAside(nullptr);
+        if (aside.empty()) m_blocked = true;
+        Log::Error("PREFS: [" + m_path + "] the save cannot be read (" + ErrnoText(err) + "); " +
+                   (aside.empty() ? "it could not be moved aside either, so changes stay in memory to keep it"
+                                  : "it was moved to [" + aside + "]") +
+                   "; every value starts from its default");
+        return false;
+    }
+
+    Parsed parsed = Parse(bytes);
+    m_values = std::move(parsed.values);
+    const std::vector<Damage>& damage = parsed.damage;
     if (damage.empty()) return true;
 
     std::string aside = KeepAside(&bytes);
@@ -595,7 +612,7 @@ bool PrefStore::WriteFile(std::string& error, Failure& kind) {
         return false;
     }
 
-    const std::string bytes = Serialize();
+    const std::string bytes = Serialize(m_values);
     if (!WriteAll(fd, bytes)) {
         int err = errno;
         ::close(fd);
@@ -639,10 +656,10 @@ void PrefStore::ReportFailure(Failure kind, const std::string& text) {
     }
 }
 
-std::string PrefStore::Serialize() const {
+std::string PrefStore::Serialize(const Values& values) {
     // The header has no checksum: it must match exactly.
     std::string out = std::string(HEADER_TAG) + '\t' + std::string(FORMAT_VERSION) + '\n';
-    for (const auto& [key, value] : m_values) {
+    for (const auto& [key, value] : values) {
         std::string body;
         if (const int32_t* i = std::get_if<int32_t>(&value)) {
             body = "i\t" + Escape(key) + '\t' + std::to_string(*i);
@@ -653,7 +670,7 @@ std::string PrefStore::Serialize() const {
         }
         out += WithChecksum(body);
     }
-    out += WithChecksum(std::string(END_TAG) + '\t' + std::to_string(m_values.size()));
+    out += WithChecksum(std::string(END_TAG) + '\t' + std::to_string(values.size()));
     return out;
 }
 

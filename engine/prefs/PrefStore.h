@@ -30,11 +30,32 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
 class PrefStore {
 public:
+    using Value = std::variant<int32_t, float, std::string>;
+    using Values = std::map<std::string, Value>;
+
+    /// One damaged line of a save: its number (from 1) and what is wrong with it.
+    struct Damage {
+        size_t line;
+        std::string reason;
+    };
+    /// What the bytes of a save file hold.
+    struct Parsed {
+        Values values;               ///< every value that still reads
+        std::vector<Damage> damage;  ///< empty exactly when the bytes are a whole save
+    };
+
+    /// Reads the bytes of a save file as `Open` does, touching no file and logging nothing.
+    /// A save of an unknown format version gives no values.
+    static Parsed Parse(std::string_view bytes);
+    /// The bytes of a save file that holds `values` (what every write puts in the file).
+    static std::string Serialize(const Values& values);
+
     PrefStore() = default;
     PrefStore(const PrefStore&) = delete;
     PrefStore& operator=(const PrefStore&) = delete;
@@ -71,21 +92,18 @@ public:
     bool Saved() const { return !m_path.empty() && !m_dirty && !m_blocked; }
 
 private:
-    using Value = std::variant<int32_t, float, std::string>;
-
     enum class Failure : int32_t { NotOpened, Blocked, CreateFolder, CreateTemp, Write, Sync, Rename };
 
     void Set(const std::string& key, Value value);
     void WriteThrough();
     bool WriteFile(std::string& error, Failure& kind);
     void ReportFailure(Failure kind, const std::string& text);
-    std::string Serialize() const;
     /// Keeps the damaged file's bytes under a new name beside it; returns that name, or empty
     /// when neither a copy nor a rename worked (the original is then left untouched).
     std::string KeepAside(const std::string* bytes);
 
     std::string m_path;
-    std::map<std::string, Value> m_values;
+    Values m_values;
     std::set<Failure> m_reported;
     bool m_dirty = false;
     /// Set when a damaged file could not be kept aside: writing would destroy it.
