@@ -14,6 +14,8 @@
 // the root.
 //
 // Promises:
+// - While aiming, the knife stays under the pointer (on the level plane through it), within the
+//   drag circle and the sideways limits.
 // - Callbacks (contacts, tweens, delays) that outlive this view do nothing.
 // - Delays started by contacts belong to the level they started in; once that level was replaced
 //   they do nothing.
@@ -34,6 +36,7 @@
 #include "engine/physics/Physics.h"
 
 namespace engine {
+class Camera;
 class Collider;
 }  // namespace engine
 class PressProxy;
@@ -171,6 +174,9 @@ private:
     void SetBandAnchors();
     void SetSlicerLayer(const char* layer);
     engine::Transform* KnifeTF() const;
+    /// Where the dragged knife goes for the pointer: the point under it on the level plane
+    /// through the knife.
+    engine::Vec3 PointerOnKnifePlane(const engine::Camera& cam) const;
     /// Runs `action` after `seconds` of scaled time, unless the current level was replaced by then.
     static void LevelDelay(float seconds, std::function<void()> action);
 
