@@ -47,8 +47,10 @@ void SignMgr::TrySign(int32_t day) {
     if (info->signState != SignState::CanSign) return;
     // Keep the record: the messages below may make their receivers rebuild the list.
     const std::shared_ptr<RefSign> ref = info->refSign;
-    SetSignDay(SignDay() + 1);
+    // The date goes in before the day count: the count's messages make the sign-in window re-list
+    // the days, and with yesterday's date still stored the next day would read as claimable today.
     SetLastSignedTime(CalendarDate::Today().ToIso());
+    SetSignDay(SignDay() + 1);
     ComputeDayInterval();
     if (SignInfo* again = GetSignInfo(day)) again->Refresh();
     CurrencyMgr& currency = CurrencyMgr::Instance();

@@ -232,3 +232,19 @@ TEST(CalendarDateTest, IsoTextAndDayCounts) {
         EXPECT_FALSE(CalendarDate::FromIso(bad)) << bad;
     }
 }
+
+TEST_F(SignTest, AListRebuiltWhileAClaimIsAnnouncedDoesNotOfferTheNextDayToday) {
+    StartUp();
+    std::vector<SignState> seen;
+    // A window re-lists the days when the claim is announced, as the sign-in window does.
+    const BroadcastCallBack relist(this, 1, [&](const Payload&) {
+        SignMgr::Instance().RefreshList();
+        seen = States();
+    });
+    Send::RegisterMsg(SendType::SignDayChange, relist);
+    SignMgr::Instance().TrySign(1);
+    Send::UnregisterMsg(SendType::SignDayChange, relist);
+    EXPECT_EQ(seen, (std::vector<SignState>{S, L, L, L, L, L, L}));
+    SignMgr::Instance().TrySign(2);  // same date: refused
+    EXPECT_EQ(SignMgr::Instance().SignDay(), 1);
+}
