@@ -1,6 +1,7 @@
 // The Slingslice program: reads the command line, finds the resource and data folders, opens the
 // window (or runs headless), loads the first scene and runs the frame loop.
-// Exit codes: 0 done, 1 cannot start (no display, no assets, no scene), 2 bad command line.
+// Exit codes: 0 done, 1 cannot start (no display, no assets, no scene), 2 bad command line,
+// 3 a script or the autoplayer failed (the log says why).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,10 +22,12 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/RenderSystem.h"
 #include "util/FBMgr.h"
+#include "util/automation/Automation.h"
 
 #if SLINGSLICE_HAS_DESKTOP
 #include "engine/platform/sdl/SdlAudioDevice.h"
 #include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/platform/sdl/SdlPointerTap.h"
 #endif
 
 namespace {
@@ -96,6 +99,8 @@ int main(int argc, char** argv) {
     // Made before the engine so that it outlives it: the renderer frees its GL objects while the
     // engine goes down, and needs the window's context for that.
     std::unique_ptr<SdlPlatform> platform;
+    std::unique_ptr<SdlPointerTap> pointerTap;
+    std::unique_ptr<RecordingPlatform> recordingPlatform;
 #endif
     EngineConfig config;
     config.assetsDir = assetsDir;
@@ -115,6 +120,11 @@ int main(int argc, char** argv) {
     // Physics, tweens, UI and input in frame order, with the pointer's world picker; the renderer
     // (added below) draws last.
     InstallStandardSystems(eng, assetsDir);
+    Automation automation(AutomationOptions::From(opt, !opt.headless));
+    if (!automation.Prepare(eng, dataDir, error)) {
+        std::fprintf(stderr, "slingslice: %s\n", error.c_str());
+        return 1;
+    }
     RenderSystem* renderer = nullptr;
     if (!opt.headless) {
 #if SLINGSLICE_HAS_DESKTOP
@@ -149,6 +159,18 @@ int main(int argc, char** argv) {
         } else {
             Log::Warning("AUDIO: no sound device (" + error + "); playing silently");
         }
+        if (!opt.record.empty()) {
+            pointerTap = std::make_unique<SdlPointerTap>();
+            recordingPlatform = std::make_unique<RecordingPlatform>(
+                *platform, eng, [&pointerTap] { return pointerTap->Take(); },
+                [&automation](const RecordedFrame& f) { automation.RecordFrame(f); });
+            eng.SetPlatform(recordingPlatform.get());
+        }
+        if (!automation.StartPlanner(eng, ProgramDir(argc > 0 ? argv[0] : nullptr) + "/slingslice", assetsDir,
+                                     dataDir, error)) {
+            std::fprintf(stderr, "slingslice: %s\n", error.c_str());
+            return 1;
+        }
 #else
         std::fprintf(stderr, "slingslice: this build has no window support; run it with --headless\n");
         return 1;
@@ -165,17 +187,20 @@ int main(int argc, char** argv) {
     std::vector<double> frameMs;
     if (opt.stats && opt.frames > 0) frameMs.reserve(static_cast<size_t>(opt.frames));
     for (int frame = 0; !eng.QuitRequested() && (opt.frames < 0 || frame < opt.frames); ++frame) {
+        if (!automation.BeforeFrame()) break;
         if (renderer && !opt.screenshot.empty() && frame == opt.frames - 1)
             renderer->RequestScreenshot(opt.screenshot);
         const auto t0 = std::chrono::steady_clock::now();
-        // A screenshot run keeps the simulated 1/60 s clock, so its picture is the same every time.
-        eng.RunFrame(opt.screenshot.empty() ? -1.0 : 1.0 / 60.0);
+        // A screenshot run keeps the simulated 1/60 s clock, so its picture is the same every time;
+        // so do automated runs, so that a session and its replay see the same frames.
+        eng.RunFrame(opt.screenshot.empty() && !automation.FixedClock() ? -1.0 : 1.0 / 60.0);
+        automation.AfterFrame();
         if (opt.stats)
             frameMs.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
 
-    int rc = 0;
+    int rc = automation.Finish();
     if (renderer && !opt.screenshot.empty() && !renderer->ScreenshotWritten()) {
         std::fprintf(stderr, "slingslice: the screenshot \"%s\" was not written (see the log)\n",
                      opt.screenshot.c_str());

@@ -100,6 +100,40 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                 r.error = "--frames wants a whole number of frames above 0, not \"" + value + "\"";
                 return r;
             }
+        } else if (name == "--script") {
+            if (!takeValue("a script file")) return r;
+            o.script = value;
+        } else if (name == "--state-out") {
+            if (!takeValue("a file name")) return r;
+            o.stateOut = value;
+        } else if (name == "--record") {
+            if (!takeValue("a file name")) return r;
+            o.record = value;
+        } else if (name == "--autoplay") {
+            if (!takeValue("a number of levels")) return r;
+            if (!ParseInt(value, o.autoplay) || o.autoplay < 1) {
+                r.error = "--autoplay wants a whole number of levels above 0, not \"" + value + "\"";
+                return r;
+            }
+        } else if (name == "--report") {
+            if (!takeValue("text or json")) return r;
+            if (value != "json" && value != "text") {
+                r.error = "--report wants text or json, not \"" + value + "\"";
+                return r;
+            }
+            o.reportJson = value == "json";
+        } else if (name == "--memory-every") {
+            if (!takeValue("a number of levels")) return r;
+            if (!ParseInt(value, o.memoryEvery) || o.memoryEvery < 1) {
+                r.error = "--memory-every wants a whole number of levels above 0, not \"" + value + "\"";
+                return r;
+            }
+        } else if (name == "--jobs") {
+            if (!takeValue("a number")) return r;
+            if (!ParseInt(value, o.jobs) || o.jobs < 1 || o.jobs > 64) {
+                r.error = "--jobs wants a number from 1 to 64, not \"" + value + "\"";
+                return r;
+            }
         } else if (name.rfind("-", 0) == 0) {
             r.error = "unknown option " + name;
             return r;
@@ -115,6 +149,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         r.error = "--screenshot needs --frames N (the picture is of the last frame)";
     } else if (o.headless && o.fullscreen) {
         r.error = "--fullscreen has no effect with --headless";
+    } else if (!o.script.empty() && o.autoplay > 0) {
+        r.error = "--script and --autoplay cannot be used together";
     }
     return r;
 }
@@ -137,7 +173,20 @@ std::string CommandLineUsage(const std::string& program) {
            "  --screenshot FILE   save the last frame as a PNG (needs --frames; the frames then\n"
            "                      run on a fixed 1/60 s clock, so the picture repeats)\n"
            "  --stats             print the frame-time median and 99th percentile at exit\n"
-           "  --scene NAME        scene to start with (a template under Scenes/)\n";
+           "  --scene NAME        scene to start with (a template under Scenes/)\n"
+           "\n"
+           "Automation (frames then run on a fixed 1/60 s clock, in a window too):\n"
+           "  --script FILE       drive the game with a script (format: README, \"Automation\");\n"
+           "                      headless, the run ends with the script\n"
+           "  --autoplay N        play N levels from the saved progress, choosing each throw by\n"
+           "                      trying candidates ahead; one line per level\n"
+           "  --report json       with --autoplay: one JSON object per level instead\n"
+           "  --record FILE       write the session's pointer input (and what a script or the\n"
+           "                      autoplayer did) as a script that replays it headless\n"
+           "  --state-out FILE    write the game's state as JSON at the end\n"
+           "  --memory-every N    with --autoplay: print the resident memory every N levels\n"
+           "  --jobs N            with --autoplay: candidate throws tried at once (default: up\n"
+           "                      to 4, by the machine)\n";
 }
 
 std::string ResolveDataDir(const std::string& option, const std::function<const char*(const char*)>& getenv) {

@@ -24,6 +24,14 @@ struct CommandLineOptions {
     std::string screenshot;  // "" = none
     bool stats = false;
     std::string scene;  // "" = the default scene
+    // Automation (game/util/automation/Automation.h)
+    std::string script;    // "" = none
+    std::string stateOut;  // "" = none
+    std::string record;    // "" = none
+    int autoplay = 0;      // levels to play; 0 = off
+    bool reportJson = false;
+    int memoryEvery = 0;  // 0 = never
+    int jobs = 0;         // 0 = from the machine
 };
 
 struct CommandLineResult {

@@ -1,0 +1,263 @@
+#include "util/automation/GameProbe.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "frame/GameStateMgr.h"
+#include "play/knife/KnifeItemView.h"
+#include "play/knife/KnifeMgr.h"
+#include "play/knife/PressProxy.h"
+#include "play/level/LevelMgr.h"
+#include "play/level/PlayerItemView.h"
+#include "play/level/PlayerMgr.h"
+#include "ui/WindowMgr.h"
+#include "util/automation/ActionExecutor.h"
+
+using nlohmann::json;
+
+namespace {
+
+class Fnv {
+public:
+    void Bytes(const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= p[i];
+            h *= 0x100000001b3ull;
+        }
+    }
+    void Str(const std::string& s) {
+        Bytes(s.data(), s.size());
+        Int(static_cast<int64_t>(s.size()));
+    }
+    void Int(int64_t v) { Bytes(&v, sizeof v); }
+    void Float(float f) { Bytes(&f, sizeof f); }
+    void Vec(const engine::Vec3& v) {
+        Float(v.x);
+        Float(v.y);
+        Float(v.z);
+    }
+    void Quat(const engine::Quat& q) {
+        Float(q.x);
+        Float(q.y);
+        Float(q.z);
+        Float(q.w);
+    }
+    uint64_t h = 0xcbf29ce484222325ull;
+};
+
+void HashTree(Fnv& f, const engine::Transform* t) {
+    if (!t) return;
+    const engine::GameObject* go = t->gameObject();
+    f.Str(go->Name());
+    f.Str(go->Tag());
+    f.Int(go->Layer());
+    f.Int(go->ActiveSelf() ? 1 : 0);
+    f.Vec(t->LocalPosition());
+    f.Quat(t->LocalRotation());
+    f.Vec(t->LocalScale());
+    f.Int(t->ChildCount());
+    for (const engine::Transform* c : t->Children())
+        HashTree(f, c);
+}
+
+void HashLevelNumbers(Fnv& f) {
+    LevelMgr& lm = LevelMgr::Instance();
+    f.Int(lm.Level());
+    if (const LevelInfo* info = lm.CurLevelInfo()) {
+        f.Int(info->Gold());
+        f.Int(info->IsSucceed());
+        f.Int(info->IsOver());
+        f.Int(info->IsFinal());
+        f.Vec(info->PlayerMovePoint());
+    } else {
+        f.Int(-1);
+    }
+    if (const PlayerItemView* p = PlayerMgr::Instance().ItemView()) {
+        f.Int(static_cast<int32_t>(p->State()));
+        f.Int(p->CurIndex());
+    } else {
+        f.Int(-1);
+    }
+    if (const KnifeItemView* k = KnifeMgr::Instance().ItemView()) {
+        f.Int(k->isFlyState);
+        f.Int(k->isTurnBack);
+        f.Int(k->isStop);
+        f.Int(k->IsRestoration());
+        f.Float(k->speed);
+        f.Float(k->y_Speed);
+        f.Float(k->y_offset);
+    } else {
+        f.Int(-1);
+    }
+    f.Float(engine::Time::TimeScale());
+}
+
+json VecJson(const engine::Vec3& v) {
+    return json::array({v.x, v.y, v.z});
+}
+
+const char* PlayerStateName(PlayerState s) {
+    switch (s) {
+        case PlayerState::Wait:
+            return "Wait";
+        case PlayerState::Drag:
+            return "Drag";
+        case PlayerState::Shoot:
+            return "Shoot";
+        case PlayerState::Finish:
+            return "Finish";
+        case PlayerState::Move:
+            return "Move";
+        case PlayerState::Final:
+            return "Final";
+    }
+    return "?";
+}
+
+}  // namespace
+
+uint64_t GameProbe::StateHash() {
+    Fnv f;
+    if (engine::Engine::Exists()) {
+        const engine::Scene& scene = engine::Engine::Get().scene();
+        for (const engine::Transform* root : scene.SceneRoots())
+            HashTree(f, root);
+        f.Int(-2);
+        for (const engine::Transform* root : scene.KeptRoots())
+            HashTree(f, root);
+    }
+    f.Int(static_cast<int32_t>(GameStateMgr::Instance().curState));
+    f.Int(LevelMgr::Instance().LogLevel());
+    HashLevelNumbers(f);
+    f.Int(engine::Time::FrameCount());
+    return f.h;
+}
+
+uint64_t GameProbe::PlayHash() {
+    Fnv f;
+    if (const LevelInfo* info = LevelMgr::Instance().CurLevelInfo())
+        if (const engine::GameObject* go = info->ItemGO()) HashTree(f, go->transform());
+    f.Int(-2);
+    if (const PlayerItemView* p = PlayerMgr::Instance().ItemView())
+        if (const engine::GameObject* go = p->ItemGO()) HashTree(f, go->transform());
+    f.Int(-3);
+    if (const KnifeItemView* k = KnifeMgr::Instance().ItemView())
+        if (const engine::GameObject* go = k->ItemGO()) HashTree(f, go->transform());
+    f.Int(-4);
+    if (const engine::Camera* cam = engine::Camera::Main()) HashTree(f, cam->transform());
+    HashLevelNumbers(f);
+    return f.h;
+}
+
+std::string GameProbe::HashText(uint64_t hash) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(hash));
+    return buf;
+}
+
+int32_t GameProbe::GameStateValue() {
+    return static_cast<int32_t>(GameStateMgr::Instance().curState);
+}
+
+std::string GameProbe::GameStateName() {
+    return GameStateText(GameStateMgr::Instance().curState);
+}
+
+int32_t GameProbe::PlayerStateValue() {
+    const PlayerItemView* p = PlayerMgr::Instance().ItemView();
+    return p ? static_cast<int32_t>(p->State()) : -1;
+}
+
+std::string GameProbe::PlayerStateText() {
+    const PlayerItemView* p = PlayerMgr::Instance().ItemView();
+    return p ? PlayerStateName(p->State()) : "none";
+}
+
+std::string GameProbe::KnifeStateText() {
+    const KnifeItemView* k = KnifeMgr::Instance().ItemView();
+    if (!k || !k->ItemGO()) return "none";
+    if (k->IsRestoration()) return "gliding back";
+    if (const PressProxy* press = k->pressProxy(); press && press->IsPressing()) return "aiming";
+    if (k->isFlyState) return "flying";
+    if (k->isTurnBack) return "turning back";
+    if (k->isStop) return "stopped";
+    return "ready";
+}
+
+bool GameProbe::KnifeFlying() {
+    const KnifeItemView* k = KnifeMgr::Instance().ItemView();
+    return k && k->isFlyState;
+}
+
+bool GameProbe::ReadyToThrow() {
+    if (GameStateMgr::Instance().curState != GameState::Battle) return false;
+    const LevelInfo* info = LevelMgr::Instance().CurLevelInfo();
+    if (!info || !info->IsSucceed() || info->IsOver()) return false;
+    const PlayerItemView* p = PlayerMgr::Instance().ItemView();
+    if (!p || p->State() != PlayerState::Wait) return false;
+    if (KnifeStateText() != "ready") return false;
+    engine::Vec2 px;
+    return ActionExecutor::PixelOnKnife(px);  // no window in front of it any more
+}
+
+json GameProbe::State() {
+    json j;
+    j["frame"] = engine::Time::FrameCount();
+    j["sim_seconds"] = engine::Time::UnscaledTime();
+    j["game_seconds"] = engine::Time::TimeSinceStart();
+    j["time_scale"] = engine::Time::TimeScale();
+    j["state"] = GameStateName();
+    LevelMgr& lm = LevelMgr::Instance();
+    j["Level"] = lm.Level();
+    j["LogLevel"] = lm.LogLevel();
+    if (const LevelInfo* info = lm.CurLevelInfo()) {
+        json l;
+        l["name"] = info->ItemGO() ? info->ItemGO()->Name() : std::string();
+        l["Gold"] = info->Gold();
+        l["IsSucceed"] = info->IsSucceed();
+        l["IsOver"] = info->IsOver();
+        l["IsFinal"] = info->IsFinal();
+        l["PlayerMovePoint"] = VecJson(info->PlayerMovePoint());
+        l["RaceLength"] = info->RaceLength();
+        j["level"] = l;
+    } else {
+        j["level"] = nullptr;
+    }
+    if (const PlayerItemView* p = PlayerMgr::Instance().ItemView(); p && p->ItemGO()) {
+        json pj;
+        pj["position"] = VecJson(p->ItemGO()->transform()->Position());
+        pj["state"] = PlayerStateName(p->State());
+        pj["CurIndex"] = p->CurIndex();
+        j["player"] = pj;
+    } else {
+        j["player"] = nullptr;
+    }
+    if (const KnifeItemView* k = KnifeMgr::Instance().ItemView(); k && k->ItemGO()) {
+        json kj;
+        kj["position"] = VecJson(k->ItemGO()->transform()->Position());
+        kj["euler"] = VecJson(k->ItemGO()->transform()->EulerAngles());
+        kj["state"] = KnifeStateText();
+        kj["speed"] = k->speed;
+        kj["force"] = k->force;
+        j["knife"] = kj;
+    } else {
+        j["knife"] = nullptr;
+    }
+    if (const engine::Camera* cam = engine::Camera::Main(); cam && cam->transform()) {
+        json cj;
+        cj["position"] = VecJson(cam->transform()->Position());
+        cj["euler"] = VecJson(cam->transform()->EulerAngles());
+        j["camera"] = cj;
+    } else {
+        j["camera"] = nullptr;
+    }
+    j["windows"] = WindowMgr::Instance().OpenList();
+    j["hash"] = HashText(StateHash());
+    return j;
+}

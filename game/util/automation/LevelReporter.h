@@ -1,0 +1,53 @@
+// Watches the game frame by frame and writes one report per level played: when the game enters
+// the game-over state, the level's numbers, win or loss, its gold, the throws it took and the
+// simulated seconds from the start of the battle to the end. Read-only.
+//
+// Text form:  level 4 (template 1): win, gold 35, 5 throws, 24.5 s
+// JSON form (one object per line):
+//   {"log_level":4,"level":1,"result":"win","gold":35,"throws":5,"sim_seconds":24.5}
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+struct LevelReport {
+    int logLevel = 0;
+    int level = 0;
+    bool win = false;
+    int gold = 0;
+    int throws = 0;
+    double simSeconds = 0;
+
+    nlohmann::json Json() const;
+    std::string Text() const;
+};
+
+class LevelReporter {
+public:
+    /// `out` gets the reports (nullptr: none are printed); `json` picks the form.
+    LevelReporter(std::FILE* out, bool json) : m_out(out), m_json(json) {}
+
+    /// After every frame.
+    void AfterFrame();
+    /// Levels reported so far.
+    int Reported() const { return m_reported; }
+    const LevelReport& Last() const { return m_last; }
+    /// Throws counted in the level being played.
+    int Throws() const { return m_throws; }
+    /// Called with every report as it is made.
+    std::function<void(const LevelReport&)> onReport;
+
+private:
+    std::FILE* m_out;
+    bool m_json;
+    int32_t m_prevState = -1;
+    bool m_prevShoot = false;
+    bool m_inLevel = false;
+    int m_throws = 0;
+    uint64_t m_startFrame = 0;
+    int m_reported = 0;
+    LevelReport m_last;
+};

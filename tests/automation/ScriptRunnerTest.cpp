@@ -1,0 +1,103 @@
+// Scripts driving the whole game headless: from the menu through a throw by pointer events and
+// a button press, frames counted as the format says, and every failure stopping the script with
+// its line.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "automation/AutomationWorld.h"
+#include "engine/input/Input.h"
+#include "frame/GameStateMgr.h"
+#include "play/level/LevelMgr.h"
+#include "play/level/PlayerMgr.h"
+
+namespace {
+
+using nlohmann::json;
+
+class ScriptRunnerTest : public AutomationWorld {};
+
+TEST_F(ScriptRunnerTest, PlaysFromTheMenuThroughAThrow) {
+    const std::string out = dir.File("state.json");
+    auto runner = ScriptRunner::FromText(
+        "until state Main\n"
+        "wait 30\n"
+        "click Win_MainWindow/Root/btnStart\n"
+        "until ready 600\n"
+        "down knife\n"
+        "wait 1\n"
+        "move pull 0 -0.6\n"
+        "wait 4\n"
+        "move pull 0.2 -1.2\n"
+        "wait 6\n"
+        "up pull 0.2 -1.2\n"
+        "until player Shoot 30\n"
+        "until ready 1200\n"
+        "dump " +
+        out + "\n");
+    RunScript(*runner, 5000);
+    ASSERT_FALSE(runner->Failed()) << runner->Error();
+    EXPECT_TRUE(runner->Ended());
+
+    std::ifstream in(out);
+    ASSERT_TRUE(in) << out;
+    const json state = json::parse(in);
+    EXPECT_EQ(state["state"], "Battle");
+    EXPECT_EQ(state["Level"], 1);
+    EXPECT_EQ(state["LogLevel"], 1);
+    EXPECT_EQ(state["player"]["state"], "Wait");
+    EXPECT_EQ(state["player"]["CurIndex"], 2);  // one run made
+    EXPECT_EQ(state["knife"]["state"], "ready");
+    EXPECT_GT(state["player"]["position"][2].get<float>(), 2.0f);  // it ran down the runway
+    EXPECT_EQ(state["level"]["IsSucceed"], true);
+    EXPECT_EQ(state["windows"], json::array({"BattleWindow"}));
+    EXPECT_EQ(state["hash"], GameProbe::HashText(GameProbe::StateHash()));
+    EXPECT_FALSE(log->Contains(engine::LogLevel::Error, ""));
+}
+
+TEST_F(ScriptRunnerTest, FramesAreCountedAsWritten) {
+    // "wait N" lets N frames run; "at N" runs its action just before frame N.
+    auto runner = ScriptRunner::FromText("wait 5\nat 20 move 3 4\nwait 2\n");
+    EXPECT_EQ(RunScript(*runner, 100), 21);
+    EXPECT_FALSE(runner->Failed()) << runner->Error();
+    EXPECT_EQ(engine::Time::FrameCount(), 21u);
+
+    // The frame after the last action still runs, so what it fed is dispatched.
+    auto press = ScriptRunner::FromText("at 30 down 5 6\n");
+    EXPECT_EQ(RunScript(*press, 100), 9);  // frames 22 to 30
+    EXPECT_TRUE(engine::Input::Pointer().pressedThisFrame);
+    EXPECT_EQ(engine::Input::PointerPosition(), engine::Vec2(5, 6));
+}
+
+TEST_F(ScriptRunnerTest, AFailureStopsTheScriptAtItsLine) {
+    const struct {
+        const char* script;
+        const char* says;
+        int frames;  // frames run before it stopped
+    } cases[] = {
+        {"wait 2\nuntil state GameOver 30\nwait 5\n", "line 2: still waiting after 30 frames", 32},
+        {"wait 3\nat 2 hash\n", "line 2: frame 2 has passed", 3},
+        {"wait 1\nclick Win_MainWindow/Root/noSuchButton\n", "line 2: the button", 1},
+        {"wait 4\nwait x\nwait 9\n", "line 2: \"wait\" wants a number of frames", 4},
+        {"# no knife before the level is built\ndown knife\n", "line 2: no pixel on screen presses the knife",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        FreshWorld();
+        auto runner = ScriptRunner::FromText(c.script);
+        EXPECT_EQ(RunScript(*runner, 1000), c.frames);
+        EXPECT_TRUE(runner->Failed());
+        EXPECT_NE(runner->Error().find(c.says), std::string::npos) << runner->Error();
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Error, c.says));
+    }
+}
+
+TEST_F(ScriptRunnerTest, AMissingScriptFileIsNamed) {
+    std::string error;
+    EXPECT_EQ(ScriptRunner::FromFile(dir.File("nothing.txt"), error), nullptr);
+    EXPECT_NE(error.find("nothing.txt"), std::string::npos) << error;
+}
+
+}  // namespace
