@@ -390,9 +390,10 @@ def env():
 KNIFE_H = 0.2
 POST_X = 0.55
 # Behind and above the slingshot, looking down the runway: the slingshot sits low on a portrait
-# screen and a full throw's landing point in the upper middle.
-CAMERA_POS = [0, 3.0, -4.0]
-CAMERA_ROT = [18, 0, 0]
+# screen and a full throw's landing point in the upper middle, and the whole drag circle behind
+# the knife stays on screen (the deepest pull is 1.9 behind the rest point).
+CAMERA_POS = [0, 3.3, -4.6]
+CAMERA_ROT = [27, 0, 0]
 
 def player():
     wood = [0.55, 0.36, 0.2]
@@ -421,7 +422,9 @@ def player():
     ])
     return obj("Player", tag="Player", layer="Player",
                comps=[{"type": "AnimCurveProxy", "AnimCurve": band_curve},
-                      box_col([1.3, 1.0, 0.7], [0, 0.3, 0], trigger=True),
+                      # Under the resting knife, so that a press on the blade reaches the knife;
+                      # low fruit triggers still meet it as the player runs.
+                      box_col([1.3, 0.25, 0.7], [0, -0.075, 0], trigger=True),
                       {"type": "Rigidbody", "isKinematic": True, "useGravity": False}],
                children=[qidian, obj("CameraPoint", pos=CAMERA_POS, rot=CAMERA_ROT)])
 

@@ -56,9 +56,17 @@ PlayerItemView::PlayerItemView(engine::GameObject* _itemGO) : m_itemGO(_itemGO) 
     m_lPoint = engine::GameObject::Create("l_Point", tf);
     m_rPoint = engine::GameObject::Create("r_Point", tf);
 
-    if (engine::Camera* cam = engine::Camera::Main())
+    if (engine::Camera* cam = engine::Camera::Main()) {
+        // A new level starts with the camera behind its new player: left where the last level
+        // ended, the camera would measure its offset from there and frame the wrong stretch.
+        engine::Transform* camTf = cam->transform();
+        if (engine::Transform* point = m_cameraPoint.Get()) {
+            engine::Tween::KillTweensOf(camTf);
+            camTf->SetPositionAndRotation(point->Position(), point->Rotation());
+        }
         if (CameraCtrl* ctrl = cam->gameObject()->GetComponent<CameraCtrl>())
-            ctrl->z_offset = tf->Position().z - cam->transform()->Position().z;
+            ctrl->z_offset = tf->Position().z - camTf->Position().z;
+    }
 
     m_triggerProxy = Util::AddMissingComponent<TriggerProxy>(_itemGO);
     std::weak_ptr<void> life = m_life;

@@ -97,8 +97,8 @@ TEST_F(LevelViewShotTest, RunwayWallsAndFruitAreOnScreen) {
     EXPECT_GT(banana.r, 150);
     EXPECT_GT(banana.g, 120);
     EXPECT_LT(banana.b, banana.g - 60);
-    // The sky above the far end.
-    const Rgb sky = AtWorld(Vec3(0.0f, 30.0f, 200.0f));
+    // The sky above the far end, just under the top edge of the picture.
+    const Rgb sky = AtWorld(Vec3(0.0f, 11.0f, 200.0f));
     EXPECT_GT(sky.b, sky.r);
 }
 }  // namespace
