@@ -84,16 +84,16 @@ bool ActionExecutor::PixelOnKnife(engine::Vec2& out) {
     engine::UiSystem* ui = engine::UiSystem::Find();
     // The same test as a press: the topmost window element takes it, else the first collider
     // on the camera's ray.
+    // (The ray first: it is the cheaper test.)
     auto takesKnife = [&](const engine::Vec2& px) {
-        if (ui && ui->ElementAt(px)) return false;
         const engine::Ray ray = cam->ScreenPointToRay(px);
         engine::Collider* hit = engine::Physics::PickObject(ray.origin, ray.direction, 1000.0f);
-        return hit && hit->gameObject() == knife->slicer();
+        return hit && hit->gameObject() == knife->slicer() && !(ui && ui->ElementAt(px));
     };
     const engine::Vec3 s = cam->WorldToScreenPoint(knife->slicer()->transform()->Position());
     if (s.z <= 0) return false;
     const engine::Vec2 centre(std::round(s.x) + 0.5f, std::round(s.y) + 0.5f);
-    for (int r = 0; r <= 40; r += 2) {
+    for (int r = 0; r <= 40; r += 4) {
         const int n = r == 0 ? 1 : 8;
         for (int k = 0; k < n; ++k) {
             const float a = static_cast<float>(k) * 0.785398f;

@@ -1,6 +1,7 @@
 #include "util/automation/AutoPlayer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
@@ -32,6 +33,7 @@ constexpr int kHoldFrames = 8;
 constexpr int kButtonSettleFrames = 30;  // a window button must be ready this long
 constexpr int kStallFrames = 60 * 120;   // the game did not move on for two minutes
 constexpr double kFrame = 1.0 / 60.0;
+constexpr int kUnreachableFrames = 30;  // a ready knife no press reaches for this long: stuck
 
 float PlayerZ() {
     const PlayerItemView* p = PlayerMgr::Instance().ItemView();
@@ -147,6 +149,7 @@ ThrowOutcome AutoPlayer::PlayThrow(const ThrowChoice& choice, ActionExecutor& ex
     engine::Engine& eng = engine::Engine::Get();
     size_t next = 0;
     bool launched = false;
+    int unreachable = 0;
     for (int frame = 0; frame < maxFrames; ++frame) {
         while (next < actions.size() && actions[next].atFrame == ActionExecutor::NextFrame()) {
             if (!exec.Execute(actions[next], error)) return o;
@@ -169,6 +172,18 @@ ThrowOutcome AutoPlayer::PlayThrow(const ThrowChoice& choice, ActionExecutor& ex
             o.kind = ThrowOutcome::Kind::NoThrow;
             return o;
         }
+        // A knife back in the slingshot that no press can reach (something in front of it on
+        // screen) leaves the game where no player can go on.
+        if (launched && GameProbe::PlayerStateText() == "Wait" && knife == "ready" &&
+            !GameProbe::ReadyToThrow()) {
+            if (++unreachable >= kUnreachableFrames) {
+                o.kind = ThrowOutcome::Kind::Stuck;
+                o.z = PlayerZ();
+                return o;
+            }
+            continue;
+        }
+        unreachable = 0;
         if (launched && GameProbe::ReadyToThrow()) {
             const LevelInfo* info = LevelMgr::Instance().CurLevelInfo();
             o.kind = ThrowOutcome::Kind::Ran;
@@ -189,14 +204,12 @@ std::vector<ThrowOutcome> AutoPlayer::TryAll(const std::vector<ThrowChoice>& cho
             ActionExecutor exec;
             ThrowOutcome o = PlayThrow(choices[static_cast<size_t>(i)], exec);
             if (followUps && o.kind == ThrowOutcome::Kind::Ran) {
+                // Safe: some next throw goes on, or, in the final stage, strikes the target (a
+                // stage reached with a message still due can leave the target out of reach).
                 o.safe = 0;
-                if (o.final) {
-                    o.safe = 1;  // from the final line every throw aims at the target
-                } else {
-                    for (const ThrowOutcome& f : TryAll(*followUps, parallel))
-                        if (f.kind == ThrowOutcome::Kind::Ran || f.kind == ThrowOutcome::Kind::Won)
-                            o.safe = 1;
-                }
+                for (const ThrowOutcome& f : TryAll(*followUps, parallel))
+                    if (f.kind == ThrowOutcome::Kind::Won || (!o.final && f.kind == ThrowOutcome::Kind::Ran))
+                        o.safe = 1;
             }
             return o.Encode();
         });
@@ -242,6 +255,8 @@ ThrowChoice AutoPlayer::Choose(ThrowOutcome* predicted) {
         }
     }
     m_pendingFromMemory = false;
+    const auto t0 = std::chrono::steady_clock::now();
+    const long children0 = ForkRunner::ChildrenStarted();
     const float before = PlayerZ();
     const int goldBefore = LevelGold();
     std::vector<ThrowChoice> cands;
@@ -259,8 +274,7 @@ ThrowChoice AutoPlayer::Choose(ThrowOutcome* predicted) {
     });
     size_t pick = order.empty() ? 0 : order[0];
     ThrowOutcome result = outs.empty() ? ThrowOutcome{} : outs[pick];
-    if (!outs.empty() && result.kind == ThrowOutcome::Kind::Ran && !result.final &&
-        m_options.safetyChecks > 0) {
+    if (!outs.empty() && result.kind == ThrowOutcome::Kind::Ran && m_options.safetyChecks > 0) {
         Options coarse = m_options;
         coarse.backStep = 0.2f;
         coarse.asideSteps = 1;
@@ -280,11 +294,15 @@ ThrowChoice AutoPlayer::Choose(ThrowOutcome* predicted) {
     ++m_planned;
     const ThrowChoice choice = cands.empty() ? ThrowChoice{} : cands[pick];
     {
-        char buf[200];
-        std::snprintf(buf, sizeof buf,
-                      "AUTOPLAY: level %d: pull back %.2f, aside %.2f: %s (gold %d, z %.2f%s), %zu tried",
-                      LevelMgr::Instance().LogLevel(), choice.back, choice.aside, result.KindText(),
-                      result.gold, result.z, result.final ? ", final stage" : "", cands.size());
+        char buf[240];
+        const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::snprintf(
+            buf, sizeof buf,
+            "AUTOPLAY: level %d: pull back %.2f, aside %.2f: %s (gold %d, z %.2f%s); %zu candidates, "
+            "%ld tries, %.1f s",
+            LevelMgr::Instance().LogLevel(), choice.back, choice.aside, result.KindText(), result.gold,
+            result.z, result.final ? ", final stage" : "", cands.size(),
+            ForkRunner::ChildrenStarted() - children0, secs);
         engine::Log::Info(buf);
     }
     if (m_options.remember) m_memory[key] = {choice, result};

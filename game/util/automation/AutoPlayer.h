@@ -7,7 +7,8 @@
 // knife's rest point) is played out in a forked copy of the process (ForkRunner) up to the next
 // throw or the end of the level, and the best outcome wins: a win (the most gold), else the
 // farthest safe run (gold counts too), else whatever loses least. A run is safe when, from where
-// it ends, some next throw does not lose (checked the same way). Then it carries out the chosen
+// it ends, some next throw does not lose, or, once the final stage is reached, some next throw
+// strikes the target (checked the same way). Then it carries out the chosen
 // throw in the real game: press on the knife, drag to the pull point, hold, release.
 // It remembers the throw it chose for a situation (same level layout, positions and numbers,
 // PlayHash) and plays it again when the situation comes back, as it does when the three
@@ -38,7 +39,7 @@ struct ThrowOutcome {
     float z = 0;         // the player's z afterwards
     bool final = false;  // the final stage was reached
     int frames = 0;      // frames from the press to the outcome
-    int safe = -1;       // after a run: 1 a next throw that does not lose exists, 0 none, -1 unknown
+    int safe = -1;       // after a run: 1 a good next throw exists (see above), 0 none, -1 unknown
 
     std::string Encode() const;
     static ThrowOutcome Decode(const std::string& s);

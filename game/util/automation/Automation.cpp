@@ -15,6 +15,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/prefs/PrefStore.h"
 #include "util/automation/ForkRunner.h"
 #include "util/automation/GameProbe.h"
@@ -270,6 +271,15 @@ int Automation::Finish() {
             ::usleep(20000);
     }
     StopPlanner();
+    if (m_recorder.IsOpen()) {
+        // The replay runs to the same last frame, so the two end in the same state.
+        const int last = static_cast<int>(engine::Time::FrameCount());
+        m_recorder.Comment("the session ended after frame " + std::to_string(last));
+        ScriptAction end;
+        end.kind = ActionKind::At;
+        end.atFrame = last + 1;
+        m_recorder.Write(end);
+    }
     m_recorder.Close();
     if (!m_error.empty()) {
         engine::Log::Error(m_error);
