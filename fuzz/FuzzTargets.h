@@ -231,14 +231,17 @@ inline std::string PrefsBytes(std::string_view bytes) {
     const PrefStore::Parsed first = PrefStore::Parse(bytes);
     if (bytes.empty() && first.damage.empty()) return "an empty file went unnoticed";
 
-    std::vector<detail::SaveLine> lines = detail::SaveLines(bytes);
+    const std::vector<detail::SaveLine> lines = detail::SaveLines(bytes);
+    std::vector<std::optional<std::pair<std::string, PrefStore::Value>>> alone;
+    for (const detail::SaveLine& line : lines)
+        alone.push_back(line.whole ? detail::ReadAlone(line.text) : std::nullopt);
+
     if (!lines.empty() && detail::NamesOtherVersion(lines.front().text)) {
         if (!first.values.empty()) return "a save of another format version was read";
     } else if (lines.empty() || !detail::IsEndLine(lines.front().text)) {
         PrefStore::Values kept;
-        for (size_t i = 1; i < lines.size() && !detail::IsEndLine(lines[i].text); ++i) {
-            if (!lines[i].whole) break;
-            if (auto value = detail::ReadAlone(lines[i].text)) kept[value->first] = value->second;
+        for (size_t i = 1; i < lines.size() && lines[i].whole && !detail::IsEndLine(lines[i].text); ++i) {
+            if (alone[i]) kept[alone[i]->first] = alone[i]->second;
         }
         for (const auto& [key, value] : kept) {
             auto it = first.values.find(key);
@@ -246,13 +249,14 @@ inline std::string PrefsBytes(std::string_view bytes) {
             if (!detail::SameValue(it->second, value)) return "a later line of a key did not win";
         }
     }
+    std::map<std::string, std::vector<const PrefStore::Value*>> held;
+    for (const auto& line : alone) {
+        if (line) held[line->first].push_back(&line->second);
+    }
     for (const auto& [key, value] : first.values) {
         bool fromALine = false;
-        for (const detail::SaveLine& line : lines) {
-            auto alone = line.whole ? detail::ReadAlone(line.text) : std::nullopt;
-            fromALine =
-                fromALine || (alone && alone->first == key && detail::SameValue(alone->second, value));
-        }
+        for (const PrefStore::Value* v : held[key])
+            fromALine = fromALine || detail::SameValue(*v, value);
         if (!fromALine) return "a value was read that no line holds";
     }
 

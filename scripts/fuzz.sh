@@ -3,21 +3,23 @@
 # Sanitizer) into build-fuzz/ and runs each target in turn, starting from its seed corpus
 # (fuzz/corpus/<target>) and the faults kept so far (tests/fuzz_regressions/<target>).
 #
-#   scripts/fuzz.sh [--short] [--time SECONDS] [target...]
+#   scripts/fuzz.sh [--short] [--time SECONDS] [--build-dir DIR] [--no-build] [target...]
 #
 # Targets: prefs, table, template, namemap (default: all). Each runs 600 s (--time to change);
-# --short runs each for 20 s, as the test command does. New interesting inputs are kept in
-# build-fuzz/corpus/<target>/, faults in build-fuzz/crashes/<target>/. Exits non-zero when a
-# target found a fault; keep its input as a regression case (see the README).
-# Environment: SLINGSLICE_JOBS (build jobs), SLINGSLICE_FUZZ_BUILD_DIR (default build-fuzz).
+# --short runs each for 20 s, as the test command does. --build-dir uses another build folder
+# (configured for fuzzing when it is not configured yet); --no-build runs the programs as built.
+# New interesting inputs are kept in <build>/corpus/<target>/, faults in <build>/crashes/<target>/.
+# Exits non-zero when a target found a fault; keep its input as a regression case (README).
+# Environment: SLINGSLICE_JOBS (build jobs).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${SLINGSLICE_FUZZ_BUILD_DIR:-$root/build-fuzz}
+build=$root/build-fuzz
 jobs=${SLINGSLICE_JOBS:-$(nproc)}
 all_targets=(prefs table template namemap)
 
 seconds=600
 targets=()
+compile=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --short) seconds=20 ;;
@@ -26,8 +28,14 @@ while [ $# -gt 0 ]; do
       seconds=$2
       shift
       ;;
+    --build-dir)
+      [ $# -ge 2 ] || { echo "fuzz.sh: --build-dir needs a folder" >&2; exit 2; }
+      build=$(mkdir -p "$2" && cd "$2" && pwd)
+      shift
+      ;;
+    --no-build) compile=0 ;;
     -h | --help)
-      sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     -*) echo "fuzz.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
@@ -56,18 +64,29 @@ mkdir -p "$build"
 exec 9>"$build/.fuzz.lock"
 flock 9
 
-# Asserts stay on (no NDEBUG): a broken assumption is a fault worth finding. -O1 with line tables
-# builds in half the time of -O2 -g and still gives sanitizer reports with file and line.
-cmake -S "$root" -B "$build" -G "Unix Makefiles" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DSLINGSLICE_FUZZ=ON -DSLINGSLICE_DESKTOP=OFF >/dev/null
 targets_to_build=()
 for t in "${targets[@]}"; do targets_to_build+=("fuzz_$t"); done
-cmake --build "$build" -j "$jobs" --target "${targets_to_build[@]}" >"$build/fuzz-build.log" 2>&1 || {
-  tail -n 40 "$build/fuzz-build.log" >&2
-  echo "fuzz.sh: the build failed (whole log: $build/fuzz-build.log)" >&2
-  exit 1
-}
+if [ "$compile" = 1 ]; then
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    # Asserts stay on (no NDEBUG): a broken assumption is a fault worth finding. -O1 with line
+    # tables builds in half the time of -O2 -g and still gives reports with file and line.
+    cmake -S "$root" -B "$build" -G "Unix Makefiles" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DSLINGSLICE_FUZZ=ON \
+      -DSLINGSLICE_DESKTOP=OFF >/dev/null
+  fi
+  cmake --build "$build" -j "$jobs" --target "${targets_to_build[@]}" >"$build/fuzz-build.log" 2>&1 || {
+    tail -n 40 "$build/fuzz-build.log" >&2
+    echo "fuzz.sh: the build failed (whole log: $build/fuzz-build.log)" >&2
+    exit 1
+  }
+fi
+for t in "${targets_to_build[@]}"; do
+  if [ ! -x "$build/$t" ]; then
+    echo "fuzz.sh: $build/$t is missing (a build configured with -DSLINGSLICE_FUZZ=ON makes it)" >&2
+    exit 1
+  fi
+done
 
 # Longest input each target mutates: big enough for its seeds, small enough to stay fast.
 declare -A max_len=([prefs]=4096 [table]=4096 [template]=16384 [namemap]=2048)

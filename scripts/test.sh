@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (unit, integration, smoke tests and the
-# short fuzz runs); then builds the suite again with AddressSanitizer and UndefinedBehavior-
-# Sanitizer (clang, build-asan/) and runs it there. SLINGSLICE_SKIP_ASAN=1 skips that second run.
-# Extra arguments go to both ctest runs.
+# Installs what is missing, builds, and runs every test (unit, integration and smoke tests); then
+# builds the suite again with AddressSanitizer and UndefinedBehaviorSanitizer (clang, build-asan/)
+# together with the fuzz programs, and runs it there, with the short fuzz runs (fuzz_short).
+# SLINGSLICE_SKIP_ASAN=1 skips that second part. Extra arguments go to both ctest runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SLINGSLICE_BUILD_DIR:-$root/build}
@@ -18,9 +18,10 @@ fi
 asan=${SLINGSLICE_ASAN_BUILD_DIR:-$root/build-asan}
 echo "test.sh: the suite again with AddressSanitizer and UndefinedBehaviorSanitizer in $asan"
 # clang builds this configuration in about a third of gcc's time; -O1 with line tables is enough
-# for sanitizer reports with file and line. Asserts stay on.
+# for sanitizer reports with file and line. Asserts stay on. The fuzz programs come with it, so
+# that the code is built once for both.
 SLINGSLICE_BUILD_DIR="$asan" "$root/scripts/build.sh" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DSLINGSLICE_SANITIZE=ON -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+  -DSLINGSLICE_SANITIZE=ON -DSLINGSLICE_FUZZ=ON -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only"
 # Any report fails its test: UBSan stops at the first one instead of going on.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:check_initialization_order=1:strict_string_checks=1}

@@ -1,8 +1,9 @@
 # Sanitizer builds and fuzz targets.
 # - SLINGSLICE_FUZZ: the libFuzzer programs of fuzz/ for the readers of bad input, built with clang
-#   and AddressSanitizer + UndefinedBehaviorSanitizer (scripts/fuzz.sh configures build-fuzz/ so).
-# - In other builds but the sanitizer one, the test "fuzz_short" runs scripts/fuzz.sh --short: it
-#   builds build-fuzz/ and runs each target for a bounded time.
+#   and AddressSanitizer + UndefinedBehaviorSanitizer; the libraries get coverage for them. The
+#   test "fuzz_short" then runs each program of this build for a bounded time (fuzz.sh --short).
+#   scripts/fuzz.sh configures build-fuzz/ so for the long runs; scripts/test.sh turns it on in
+#   its sanitizer build, so that the suite and the fuzz programs share one build of the code.
 # - SLINGSLICE_SANITIZE with clang: see below.
 
 # clang 14 cannot compile the function-type check of UndefinedBehaviorSanitizer in coroutines
@@ -65,14 +66,8 @@ if(SLINGSLICE_FUZZ)
   list(TRANSFORM SLINGSLICE_FUZZ_TARGETS PREPEND fuzz_ OUTPUT_VARIABLE _fuzz_programs)
   add_custom_target(fuzzers)
   add_dependencies(fuzzers ${_fuzz_programs})
-elseif(NOT SLINGSLICE_SANITIZE)
-  # The sanitizer build of the suite skips it: the fuzz programs carry the sanitizers already.
-  find_program(SLINGSLICE_CLANGXX clang++)
-  if(SLINGSLICE_CLANGXX)
-    add_test(NAME fuzz_short COMMAND ${CMAKE_SOURCE_DIR}/scripts/fuzz.sh --short)
-    # Building build-fuzz/ from nothing takes minutes on two cores; the runs take about two.
-    set_tests_properties(fuzz_short PROPERTIES TIMEOUT 1500)
-  else()
-    message(STATUS "fuzz_short test off (needs clang++: scripts/install-deps.sh installs it)")
-  endif()
+  add_test(NAME fuzz_short COMMAND ${CMAKE_SOURCE_DIR}/scripts/fuzz.sh --short --build-dir ${CMAKE_BINARY_DIR}
+                                   --no-build)
+  # Started first, so that its runs overlap the rest of the suite.
+  set_tests_properties(fuzz_short PROPERTIES TIMEOUT 600 COST 10000)
 endif()
