@@ -22,7 +22,7 @@ TEST_F(ScriptRunnerTest, PlaysFromTheMenuThroughAThrow) {
     const std::string out = dir.File("state.json");
     auto runner = ScriptRunner::FromText(
         "until state Main\n"
-        "wait 30\n"
+        "until button Win_MainWindow/Root/btnStart 300\n"
         "click Win_MainWindow/Root/btnStart\n"
         "until ready 600\n"
         "down knife\n"

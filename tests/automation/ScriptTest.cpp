@@ -29,6 +29,7 @@ TEST(ScriptFormat, EveryActionReadsBackFromItsLine) {
         "until state Battle 100",
         "until player Wait 3600",
         "until ready 50",
+        "until button Win_MainWindow/Root/btnStart 600",
         "dump out.json",
         "dump",
         "hash",

@@ -219,17 +219,10 @@ bool Automation::BeforeFrame() {
         }
         return true;
     }
-    if (m_runner) {
-        const bool goOn = m_runner->BeforeFrame();
-        if (!goOn) {
-            if (m_runner->Failed()) m_error = "script \"" + m_o.script + "\": " + m_runner->Error();
-            // A recording made in a window goes on while the window is open.
-            if (!m_o.windowed || m_runner->Failed()) {
-                m_done = true;
-                return false;
-            }
-            m_runner.reset();
-        }
+    if (m_runner && !m_runner->BeforeFrame()) {
+        if (m_runner->Failed()) m_error = "script \"" + m_o.script + "\": " + m_runner->Error();
+        m_done = true;
+        return false;
     }
     return true;
 }

@@ -1,5 +1,6 @@
 // The program's automation modes, in one place for the frame loop of app/main.cpp:
-// - a script (--script FILE, format in Script.h) drives the game; the run ends with the script;
+// - a script (--script FILE, format in Script.h) drives the game, headless or in a window; the
+//   run ends with the script;
 // - the autoplayer (--autoplay N) plays N levels from the saved progress and reports each one
 //   (--report json for JSON lines). Headless it chooses its throws itself (AutoPlayer). In a
 //   window it starts a headless copy of the program that plays ahead and streams the throws it

@@ -51,7 +51,9 @@ public:
     uint64_t h = 0xcbf29ce484222325ull;
 };
 
-void HashTree(Fnv& f, const engine::Transform* t) {
+// `playOnly`: what lies under an inactive object takes no part in play and is left out (the
+// burst pieces of a wall, put away, differ from one level to the next without mattering).
+void HashTree(Fnv& f, const engine::Transform* t, bool playOnly = false) {
     if (!t) return;
     const engine::GameObject* go = t->gameObject();
     f.Str(go->Name());
@@ -62,8 +64,9 @@ void HashTree(Fnv& f, const engine::Transform* t) {
     f.Quat(t->LocalRotation());
     f.Vec(t->LocalScale());
     f.Int(t->ChildCount());
+    if (playOnly && !go->ActiveSelf()) return;
     for (const engine::Transform* c : t->Children())
-        HashTree(f, c);
+        HashTree(f, c, playOnly);
 }
 
 void HashLevelNumbers(Fnv& f) {
@@ -142,15 +145,15 @@ uint64_t GameProbe::StateHash() {
 uint64_t GameProbe::PlayHash() {
     Fnv f;
     if (const LevelInfo* info = LevelMgr::Instance().CurLevelInfo())
-        if (const engine::GameObject* go = info->ItemGO()) HashTree(f, go->transform());
+        if (const engine::GameObject* go = info->ItemGO()) HashTree(f, go->transform(), true);
     f.Int(-2);
     if (const PlayerItemView* p = PlayerMgr::Instance().ItemView())
-        if (const engine::GameObject* go = p->ItemGO()) HashTree(f, go->transform());
+        if (const engine::GameObject* go = p->ItemGO()) HashTree(f, go->transform(), true);
     f.Int(-3);
     if (const KnifeItemView* k = KnifeMgr::Instance().ItemView())
-        if (const engine::GameObject* go = k->ItemGO()) HashTree(f, go->transform());
+        if (const engine::GameObject* go = k->ItemGO()) HashTree(f, go->transform(), true);
     f.Int(-4);
-    if (const engine::Camera* cam = engine::Camera::Main()) HashTree(f, cam->transform());
+    if (const engine::Camera* cam = engine::Camera::Main()) HashTree(f, cam->transform(), true);
     HashLevelNumbers(f);
     return f.h;
 }

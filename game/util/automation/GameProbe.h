@@ -25,7 +25,8 @@ public:
     /// A hash of what decides the outcome of the next throw: the level object's tree, the
     /// player's, the knife's and the camera's, the template number, the level's gold and flags.
     /// Two moments with the same value play the same from there on (the frame, LogLevel and
-    /// objects that only show things, such as windows and the aiming dots, are left out).
+    /// objects that only show things, such as windows and the aiming dots, are left out, and so
+    /// is whatever lies under an inactive object).
     static uint64_t PlayHash();
     /// 16 lowercase hex digits.
     static std::string HashText(uint64_t hash);

@@ -144,8 +144,14 @@ bool ParseAction(const std::vector<std::string_view>& w, size_t i, ScriptAction&
                 return false;
             }
             rest = i + 3;
+        } else if (n >= 2 && w[i + 1] == "button") {
+            a.until = UntilKind::Button;
+            a.text = std::string(w[i + 2]);
+            rest = i + 3;
         } else {
-            why = "\"until\" wants: state NAME, player NAME or ready (and at most a number of frames)";
+            why =
+                "\"until\" wants: state NAME, player NAME, ready or button PATH (and at most a number of "
+                "frames)";
             return false;
         }
         if (rest < w.size()) {
@@ -291,6 +297,8 @@ std::string FormatScriptAction(const ScriptAction& a) {
         case ActionKind::Until:
             if (a.until == UntilKind::Ready)
                 add("until ready");
+            else if (a.until == UntilKind::Button)
+                add("until button " + a.text);
             else if (a.until == UntilKind::GameState)
                 add(std::string("until state ") + NameOf(kGameStates, a.stateValue));
             else

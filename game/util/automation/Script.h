@@ -14,7 +14,9 @@
 //                            Battle, GameOver); fails after MAX frames (default 3600)
 //   until player NAME [MAX]  the same for the player's state (Wait, Drag, Shoot, Move, ...)
 //   until ready [MAX]        until a throw can start: in Battle, the player waiting, the knife
-//                            at rest in the slingshot
+//                            at rest in the slingshot and a press on it reaching it
+//   until button PATH [MAX]  until the window button at PATH would take a press (shown,
+//                            enabled, nothing in front of it)
 //   down POINT               pointer pressed at POINT
 //   move POINT               pointer moved to POINT
 //   up POINT                 pointer released at POINT
@@ -60,7 +62,7 @@ enum class ActionKind : int32_t {
 };
 
 enum class PointKind : int32_t { Screen, World, Knife, Pull };
-enum class UntilKind : int32_t { GameState, PlayerState, Ready };
+enum class UntilKind : int32_t { GameState, PlayerState, Ready, Button };
 
 struct ScriptAction {
     ActionKind kind = ActionKind::Wait;
@@ -70,7 +72,7 @@ struct ScriptAction {
     engine::Vec3 v{0, 0, 0};  // pixels (x, y); a world point; a pull (dx, 0, dz)
     UntilKind until = UntilKind::GameState;
     int32_t stateValue = 0;  // the game or player state waited for
-    std::string text;        // button path, dump file
+    std::string text;        // button path (click, until button), dump file
     int count = 0;           // frames to wait; most frames an "until" may take; screen width
     int count2 = 0;          // screen height
     bool gained = false;     // focus

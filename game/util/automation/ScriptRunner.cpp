@@ -130,6 +130,8 @@ bool ScriptRunner::Holds(const ScriptAction& a) const {
             return GameProbe::PlayerStateValue() == a.stateValue;
         case UntilKind::Ready:
             return GameProbe::ReadyToThrow();
+        case UntilKind::Button:
+            return ActionExecutor::ButtonReady(a.text);
     }
     return false;
 }

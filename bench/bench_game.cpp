@@ -1,0 +1,483 @@
+// Game figures, on the shipped first level played headless as the program plays it:
+// - the knife's aiming step (every physics step while the knife is held: up to three ray casts
+//   against the wall layer and the 63 dots placed), next to three bare Bullet ray casts along the
+//   same path in a Bullet world holding the level's colliders, and their ratio;
+// - one physics step with the level loaded (the world's step with its contacts, and the whole
+//   fixed step with every component's physics hook);
+// - a whole level played headless (the autoplayer's throws for level 1, replayed from their
+//   recording): simulated seconds per second of wall time;
+// - the time from start to the main window: the program started until the main window's start
+//   button takes presses, headless and (desktop build, off-screen driver) in a window;
+// - peak memory: the resident peak of a process that played the level, and of the program while
+//   its autoplayer played it (the biggest of it and its tries).
+// The figures that are not Google Benchmark timings are printed first, one per line.
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <benchmark/benchmark.h>
+#include <btBulletCollisionCommon.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "play/knife/KnifeItemView.h"
+#include "play/knife/KnifeMgr.h"
+#include "play/level/LevelMgr.h"
+#include "play/level/PlayerItemView.h"
+#include "play/level/PlayerMgr.h"
+#include "util/automation/ActionExecutor.h"
+#include "util/automation/AutoPlayer.h"
+#include "util/automation/Automation.h"
+#include "util/automation/ForkRunner.h"
+#include "util/automation/GameProbe.h"
+#include "util/automation/HeadlessGame.h"
+#include "util/automation/LevelReporter.h"
+#include "util/automation/ScriptRunner.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr const char* kStart = "Win_MainWindow/Root/btnStart";
+
+std::string AssetsDir() {
+    const std::string here = __FILE__;
+    return here.substr(0, here.rfind("/bench/")) + "/assets";
+}
+
+std::string ProgramPath() {
+    std::error_code ec;
+    return (std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "slingslice").string();
+}
+
+std::string MakeTempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string dir = std::string(base && *base ? base : "/tmp") + "/slingslice-bench-XXXXXX";
+    return ::mkdtemp(dir.data()) ? dir : std::string();
+}
+
+double SecondsSince(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+bool FramesUntil(engine::Engine& eng, const std::function<bool()>& done, int max) {
+    for (int i = 0; i < max && !done(); ++i)
+        eng.RunFrame();
+    return done();
+}
+
+// ---- figures measured in processes of their own -------------------------------------------------
+
+// The autoplayer's throws for level 1, as a script that plays on to the end of the level.
+std::string PlanLevelOne() {
+    const auto out = ForkRunner::Run(1, 1, [](int) -> std::string {
+        const std::string dir = MakeTempDir();
+        std::string script;
+        {
+            HeadlessGame game(AssetsDir(), dir);
+            if (!game.Start()) return "";
+            ActionExecutor exec;
+            exec.SetObserver([&](const ScriptAction& a, int) { script += FormatScriptAction(a) + "\n"; });
+            LevelReporter reporter(nullptr, false);
+            AutoPlayer::Options o;
+            o.levels = 1;
+            AutoPlayer player(exec, reporter, o);
+            while (player.BeforeFrame()) {
+                game.engine().RunFrame();
+                reporter.AfterFrame();
+            }
+            if (reporter.Reported() != 1 || !reporter.Last().win) script.clear();
+            script += "at " + std::to_string(engine::Time::FrameCount() + 1) + "\n";
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        return script;
+    });
+    return out.empty() ? "" : out[0];
+}
+
+struct Replay {
+    int frames = 0;
+    double wallSeconds = 0;
+    long peakKb = 0;
+    bool won = false;
+};
+
+// Plays the level from its script in a fresh process.
+Replay ReplayLevel(const std::string& plan) {
+    const auto out = ForkRunner::Run(1, 1, [&](int) -> std::string {
+        const std::string dir = MakeTempDir();
+        int frames = 0;
+        double wall = 0;
+        bool won = false;
+        {
+            HeadlessGame game(AssetsDir(), dir);
+            if (!game.Start()) return "";
+            auto runner = ScriptRunner::FromText(plan);
+            const auto t0 = Clock::now();
+            while (runner->BeforeFrame()) {
+                game.engine().RunFrame();
+                ++frames;
+            }
+            wall = SecondsSince(t0);
+            const LevelInfo* info = LevelMgr::Instance().CurLevelInfo();
+            won = !runner->Failed() && GameProbe::GameStateName() == "GameOver" && info && info->IsSucceed();
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        char buf[128];
+        std::snprintf(buf, sizeof buf, "%d %.9f %ld %d", frames, wall, Automation::PeakKb(), won ? 1 : 0);
+        return buf;
+    });
+    Replay r;
+    int won = 0;
+    if (!out.empty() &&
+        std::sscanf(out[0].c_str(), "%d %lf %ld %d", &r.frames, &r.wallSeconds, &r.peakKb, &won) == 4)
+        r.won = won == 1;
+    return r;
+}
+
+struct ProgramRun {
+    bool ok = false;
+    double seconds = 0;  // from the start until the marker line was printed
+    long peakKb = 0;     // ru_maxrss of the program (and the tries it waited for)
+};
+
+// Starts the program with `args` (and `env` added), and times it until it prints a line that
+// starts with `marker` (or, with an empty marker, until it ends).
+ProgramRun RunProgram(std::vector<std::string> args, const std::vector<std::string>& env,
+                      const std::string& marker, bool window = false) {
+    ProgramRun r;
+    int fds[2];
+    if (::pipe(fds) != 0) return r;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+    posix_spawn_file_actions_addclose(&fa, fds[0]);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> envs;
+    for (char** e = environ; *e; ++e)
+        envs.emplace_back(*e);
+    envs.insert(envs.end(), env.begin(), env.end());
+    std::vector<char*> argv, envp;
+    args.insert(args.begin(), ProgramPath());
+    // A window is drawn off screen (SDL's off-screen driver, software GL).
+    if (window) envs.emplace_back("SDL_VIDEODRIVER=offscreen");
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : envs)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    const auto t0 = Clock::now();
+    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(fds[1]);
+    if (rc != 0) {
+        ::close(fds[0]);
+        return r;
+    }
+    std::string buf;
+    char chunk[4096];
+    bool seen = marker.empty();
+    for (;;) {
+        const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
+        if (n <= 0) break;
+        buf.append(chunk, static_cast<size_t>(n));
+        if (!seen && buf.find("\n" + marker) != std::string::npos) {
+            r.seconds = SecondsSince(t0);
+            seen = true;
+        }
+        if (!seen && buf.rfind(marker, 0) == 0) {
+            r.seconds = SecondsSince(t0);
+            seen = true;
+        }
+    }
+    ::close(fds[0]);
+    int status = 0;
+    rusage ru{};
+    ::wait4(pid, &status, 0, &ru);
+    if (marker.empty()) r.seconds = SecondsSince(t0);
+    r.peakKb = ru.ru_maxrss;
+    r.ok = seen && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return r;
+}
+
+void PrintProcessFigures() {
+    std::printf("Game figures (level 1 as shipped; headless unless said)\n");
+    const std::string plan = PlanLevelOne();
+    if (plan.empty()) {
+        std::printf("  the autoplayer did not win level 1: no level figures\n");
+    } else {
+        const Replay best = [&] {
+            Replay b;
+            for (int i = 0; i < 3; ++i) {
+                const Replay r = ReplayLevel(plan);
+                if (r.won && (b.wallSeconds == 0 || r.wallSeconds < b.wallSeconds)) b = r;
+            }
+            return b;
+        }();
+        if (best.won) {
+            const double sim = best.frames / 60.0;
+            std::printf(
+                "  whole level played headless: %.1f s simulated in %.3f s: %.0f simulated s per wall s\n",
+                sim, best.wallSeconds, sim / best.wallSeconds);
+            std::printf("  peak memory, one process playing the level: %.1f MB resident\n",
+                        best.peakKb / 1024.0);
+        } else {
+            std::printf("  the recorded level did not replay to a win: no level figures\n");
+        }
+    }
+
+    const std::string dir = MakeTempDir();
+    const std::string script = dir + "/start.txt";
+    {
+        std::ofstream s(script);
+        s << "until button " << kStart << " 6000\nhash\n";
+    }
+    auto best = [&](bool window) {
+        ProgramRun b;
+        for (int i = 0; i < 3; ++i) {
+            std::error_code ec;
+            std::filesystem::remove_all(dir + "/data", ec);
+            std::vector<std::string> args = {"--data-dir", dir + "/data", "--assets",
+                                             AssetsDir(),  "--script",    script};
+            if (!window) args.insert(args.begin(), "--headless");
+            const ProgramRun r = RunProgram(
+                args, window ? std::vector<std::string>{"SDL_AUDIODRIVER=dummy"} : std::vector<std::string>{},
+                "hash ", window);
+            if (r.ok && (!b.ok || r.seconds < b.seconds)) b = r;
+        }
+        return b;
+    };
+    const ProgramRun headless = best(false);
+    if (headless.ok)
+        std::printf("  start to the main window (start button takes presses), headless program: %.0f ms\n",
+                    headless.seconds * 1000.0);
+    const ProgramRun window = best(true);
+    if (window.ok)
+        std::printf(
+            "  start to the main window, program in a window (drawn off screen, software GL): %.0f ms\n",
+            window.seconds * 1000.0);
+    else
+        std::printf(
+            "  start to the main window in a window: not measured (no desktop build or off-screen driver)\n");
+
+    std::error_code ec;
+    std::filesystem::remove_all(dir + "/data", ec);
+    const ProgramRun autoplay = RunProgram(
+        {"--headless", "--autoplay", "1", "--data-dir", dir + "/data", "--assets", AssetsDir()}, {}, "");
+    if (autoplay.ok)
+        std::printf("  peak memory, the program's autoplayer playing level 1: %.1f MB resident (%.1f s)\n",
+                    autoplay.peakKb / 1024.0, autoplay.seconds);
+    std::filesystem::remove_all(dir, ec);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// ---- Google Benchmark timings on a game in this process -----------------------------------------
+
+struct World {
+    std::string dir;
+    std::unique_ptr<HeadlessGame> game;
+    std::unique_ptr<engine::LogCapture> quiet;
+    // A bare Bullet world with the level's colliders (boxes; other shapes by their bounds).
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btCollisionWorld> bare;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::vector<std::pair<engine::Vec3, engine::Vec3>> rays;  // origin, direction: the aimed path
+    bool ready = false;
+};
+
+World& TheWorld() {
+    static World w;
+    return w;
+}
+
+btVector3 Bt(const engine::Vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+
+void BuildBareWorld(World& w) {
+    w.config = std::make_unique<btDefaultCollisionConfiguration>();
+    w.dispatcher = std::make_unique<btCollisionDispatcher>(w.config.get());
+    w.broadphase = std::make_unique<btDbvtBroadphase>();
+    w.bare = std::make_unique<btCollisionWorld>(w.dispatcher.get(), w.broadphase.get(), w.config.get());
+    const int wall = engine::Layers::NameToLayer("Wall");
+    for (engine::Transform* root : w.game->engine().scene().SceneRoots()) {
+        for (engine::Collider* c : root->gameObject()->GetComponentsInChildren<engine::Collider>(false)) {
+            btTransform t;
+            t.setIdentity();
+            std::unique_ptr<btCollisionShape> shape;
+            if (auto* box = dynamic_cast<engine::BoxCollider*>(c)) {
+                engine::Transform* tf = box->transform();
+                const engine::Vec3 half = box->Size() * tf->LossyScale() * 0.5f;
+                shape = std::make_unique<btBoxShape>(Bt(glm::abs(half)));
+                const engine::Quat q = tf->Rotation();
+                t.setOrigin(Bt(tf->TransformPoint(box->Center())));
+                t.setRotation(btQuaternion(q.x, q.y, q.z, q.w));
+            } else {
+                const engine::Bounds b = c->Bounds();
+                shape = std::make_unique<btBoxShape>(Bt(b.Extents()));
+                t.setOrigin(Bt(b.center));
+            }
+            auto obj = std::make_unique<btCollisionObject>();
+            obj->setCollisionShape(shape.get());
+            obj->setWorldTransform(t);
+            const bool isWall = c->gameObject()->Layer() == wall;
+            w.bare->addCollisionObject(obj.get(), isWall ? 1 : 2, isWall ? 0xffff : 0xfffe);
+            w.shapes.push_back(std::move(shape));
+            w.objects.push_back(std::move(obj));
+        }
+    }
+    w.bare->updateAabbs();
+}
+
+// Level 1 in battle, the knife held and pulled aside so that its path bounces off the walls.
+bool SetUpWorld() {
+    World& w = TheWorld();
+    if (w.ready) return true;
+    w.quiet = std::make_unique<engine::LogCapture>(true);
+    w.dir = MakeTempDir();
+    w.game = std::make_unique<HeadlessGame>(AssetsDir(), w.dir);
+    engine::Engine& eng = w.game->engine();
+    if (!w.game->Start()) return false;
+    ActionExecutor exec;
+    std::string error;
+    if (!FramesUntil(
+            eng, [] { return ActionExecutor::ButtonReady(kStart); }, 6000))
+        return false;
+    if (!exec.Execute(ClickAction(kStart), error)) return false;
+    if (!FramesUntil(
+            eng, [] { return GameProbe::ReadyToThrow(); }, 6000))
+        return false;
+    // The widest pull at a middling depth: the path meets a side wall.
+    const PlayerItemView* player = PlayerMgr::Instance().ItemView();
+    engine::Vec2 knife, pull;
+    if (!ActionExecutor::PixelOnKnife(knife) ||
+        !ActionExecutor::PixelForKnifeAt(player->KnifeCreatePos()->Position() + engine::Vec3(0.85f, 0, -1.0f),
+                                         pull))
+        return false;
+    exec.Execute(PointerAction(ActionKind::Down, knife), error);
+    eng.RunFrame();
+    exec.Execute(PointerAction(ActionKind::Move, pull), error);
+    for (int i = 0; i < 10; ++i)
+        eng.RunFrame();
+    KnifeItemView* k = KnifeMgr::Instance().ItemView();
+    if (!k || GameProbe::KnifeStateText() != "aiming") return false;
+    // The rays the aiming step casts: from the knife along the pull, then from each wall hit.
+    const engine::Vec3 from = k->ItemGO()->transform()->Position();
+    for (size_t i = 0; i < k->reflectDir.size() && i < 3; ++i)
+        w.rays.emplace_back(i == 0 ? from : k->reflectPoint[i - 1], k->reflectDir[i]);
+    while (w.rays.size() < 3)
+        w.rays.emplace_back(w.rays.empty() ? from : w.rays.back().first, engine::Vec3(0, 0, 1));
+    BuildBareWorld(w);
+    w.ready = true;
+    return true;
+}
+
+void BM_AimingStep(benchmark::State& state) {
+    if (!SetUpWorld()) return state.SkipWithError("no aiming knife on level 1");
+    KnifeItemView* k = KnifeMgr::Instance().ItemView();
+    for (auto _ : state) {
+        k->m_Update();
+        benchmark::DoNotOptimize(k->reflectPoint.data());
+    }
+    state.counters["wall_hits"] = static_cast<double>(k->reflectPoint.size());
+}
+BENCHMARK(BM_AimingStep);
+
+void BM_BareBulletRays3(benchmark::State& state) {
+    if (!SetUpWorld()) return state.SkipWithError("no aiming knife on level 1");
+    World& w = TheWorld();
+    int hits = 0;
+    for (auto _ : state) {
+        for (const auto& [o, d] : w.rays) {
+            const btVector3 a = Bt(o), b = Bt(o + glm::normalize(d) * 1000.0f);
+            btCollisionWorld::ClosestRayResultCallback cb(a, b);
+            cb.m_collisionFilterGroup = 1;
+            cb.m_collisionFilterMask = 1;
+            cb.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
+            w.bare->rayTest(a, b, cb);
+            hits += cb.hasHit();
+        }
+    }
+    benchmark::DoNotOptimize(hits);
+    state.counters["objects"] = static_cast<double>(w.objects.size());
+}
+BENCHMARK(BM_BareBulletRays3);
+
+void BM_PhysicsWorldStep(benchmark::State& state) {
+    if (!SetUpWorld()) return state.SkipWithError("no level");
+    engine::PhysicsWorld* physics = TheWorld().game->engine().GetSystem<engine::PhysicsWorld>();
+    for (auto _ : state)
+        physics->PhysicsStep(engine::Time::kFixedStep);
+}
+BENCHMARK(BM_PhysicsWorldStep);
+
+void BM_WholeFixedStep(benchmark::State& state) {
+    if (!SetUpWorld()) return state.SkipWithError("no level");
+    engine::Engine& eng = TheWorld().game->engine();
+    engine::PhysicsWorld* physics = eng.GetSystem<engine::PhysicsWorld>();
+    for (auto _ : state) {
+        eng.scene().RunFixedUpdates();
+        physics->PhysicsStep(engine::Time::kFixedStep);
+    }
+}
+BENCHMARK(BM_WholeFixedStep);
+
+// Prints the aiming step next to the bare casts once the timings are in.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.benchmark_name() == "BM_AimingStep") aim = r.GetAdjustedRealTime();
+            if (r.benchmark_name() == "BM_BareBulletRays3") bare = r.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (aim > 0 && bare > 0)
+            std::printf("\naiming step %.2f us, three bare Bullet ray casts %.2f us: ratio %.1f\n",
+                        aim / 1000.0, bare / 1000.0, aim / bare);
+    }
+    double aim = 0, bare = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    PrintProcessFigures();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::printf("peak memory of this benchmark process: %.1f MB resident\n", Automation::PeakKb() / 1024.0);
+    return 0;
+}

@@ -1,0 +1,26 @@
+# Automation entries of the test command (game/util/automation, tools/check_levels):
+# - check_levels: every shipped level is won by the autoplayer (and the most gold found is
+#   reported). Left out of the sanitizer build: it checks the content, which the normal build
+#   already does, and costs minutes there.
+# - soak_short: the autoplayer plays 20 levels in one run and the run stays clean (no error, no
+#   sanitizer report, flat resident memory): scripts/soak.sh --levels 20. It runs in every build;
+#   in the sanitizer build (build-asan, which the test command also runs) it is the short form of
+#   the 500-level soak.
+# - program_determinism: the program's autoplayer run, and its recording replayed twice, end in
+#   the same state.
+find_program(SLINGSLICE_BASH bash)
+if(SLINGSLICE_BASH)
+  add_test(NAME soak_short
+           COMMAND ${SLINGSLICE_BASH} ${CMAKE_SOURCE_DIR}/scripts/soak.sh --levels 20 --every 5
+                   --program $<TARGET_FILE:slingslice>)
+  set_tests_properties(soak_short PROPERTIES TIMEOUT 1500 ENVIRONMENT "SLINGSLICE_DATA_DIR=")
+  add_test(NAME program_determinism
+           COMMAND ${SLINGSLICE_BASH} ${CMAKE_SOURCE_DIR}/tests/automation/program_determinism.sh
+                   $<TARGET_FILE:slingslice> ${CMAKE_SOURCE_DIR}/assets)
+  set_tests_properties(program_determinism PROPERTIES TIMEOUT 900)
+endif()
+if(NOT SLINGSLICE_SANITIZE)
+  # (check_levels is defined further down in CMakeLists.txt; generator expressions resolve it.)
+  add_test(NAME check_levels COMMAND $<TARGET_FILE:check_levels> --assets ${CMAKE_SOURCE_DIR}/assets --jobs 2)
+  set_tests_properties(check_levels PROPERTIES TIMEOUT 1200)
+endif()
