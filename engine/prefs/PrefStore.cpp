@@ -1,6 +1,7 @@
 #include "engine/prefs/PrefStore.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -295,6 +297,26 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+// A process killed while it saved leaves its temporary file ("<save>.tmp-<pid>-<n>") behind.
+// Removes those of processes that are gone; a live process's file is its write in progress.
+void RemoveStaleTemps(const std::string& path) {
+    const std::filesystem::path save(path);
+    const std::string prefix = save.filename().string() + ".tmp-";
+    std::error_code ec;
+    std::filesystem::directory_iterator it(ParentFolder(path), ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const char* digits = name.c_str() + prefix.size();
+        char* stop = nullptr;
+        const long pid = std::strtol(digits, &stop, 10);
+        if (stop == digits || *stop != '-' || pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code removeError;
+        std::filesystem::remove(it->path(), removeError);
+    }
+}
+
 }  // namespace
 
 PrefStore& PrefStore::Shared() {
@@ -412,6 +434,7 @@ bool PrefStore::Open(const std::string& filePath) {
     Close();
     m_path = filePath;
     if (m_path.empty()) return true;
+    RemoveStaleTemps(m_path);
 
     std::string bytes;
     int err = 0;

@@ -12,6 +12,7 @@
 //   as a kind other than the one it holds gives the caller's default.
 // - Failing to write (a folder that cannot be written, a full disk) keeps the values in memory,
 //   logs one error per kind of failure and never throws.
+// - Temporary files left by a process killed while it saved are removed by the next Open.
 //
 // File format (text, one line per key, each line ending in '\n'):
 //   slingslice-prefs<TAB>1                     header with the format version

@@ -2,7 +2,7 @@
 // overwritten with garbage, a file that is garbage through and through, and a process killed at a
 // random moment while it saves. Each loads without a crash, keeps every value whose line is still
 // whole, reports the damage and keeps the damaged file aside; a killed process loses no value it
-// had seen saved.
+// had seen saved, and its temporary file does not outlive the next start.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -349,6 +349,8 @@ TEST_F(PrefStoreDamageTest, KilledWhileSavingKeepsEveryConfirmedValue) {
         EXPECT_TRUE(reread.Open(path)) << "round " << round << ": the save is damaged after the kill";
         EXPECT_EQ(log.CountLevel(LogLevel::Error), 0) << "round " << round;
         EXPECT_TRUE(FilesContaining(dir.Path(), ".damaged-").empty()) << "round " << round;
+        EXPECT_TRUE(FilesContaining(dir.Path(), ".tmp-").empty())
+            << "round " << round << ": the killed process's temporary file is still there";
         for (int k = 0; k < kKeys; ++k) {
             const int64_t held = StepHeld(reread, k);
             // The set of the step after the last confirmed one may have reached the file before
