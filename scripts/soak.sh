@@ -41,10 +41,11 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/slingslice-soak-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-# Any report fails the run. A small quarantine keeps the resident memory a measure of the
-# game's own (the default holds on to 256 MB of freed blocks). Reports name their file.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=16:halt_on_error=1:log_path=$work/asan}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1:log_path=$work/ubsan}
+# Any report fails the run (reports go to files here, which are checked below). A small
+# quarantine keeps the resident memory a measure of the game's own (the default holds on to
+# 256 MB of freed blocks). These come after any options given, so they hold.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1:quarantine_size_mb=16:halt_on_error=1:log_path=$work/asan"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}halt_on_error=1:print_stacktrace=1:log_path=$work/ubsan"
 if [ -f "$root/scripts/lsan-suppressions.txt" ] && [ -z "${LSAN_OPTIONS:-}" ]; then
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt"
 fi

@@ -7,13 +7,16 @@
 #   in the sanitizer build (build-asan, which the test command also runs) it is the short form of
 #   the 500-level soak.
 # - program_determinism: the program's autoplayer run, and its recording replayed twice, end in
-#   the same state.
+#   the same state. Normal build only (the suite's AutoPlayerTest checks the same in-process, in
+#   both builds).
 find_program(SLINGSLICE_BASH bash)
 if(SLINGSLICE_BASH)
   add_test(NAME soak_short
            COMMAND ${SLINGSLICE_BASH} ${CMAKE_SOURCE_DIR}/scripts/soak.sh --levels 20 --every 5
                    --program $<TARGET_FILE:slingslice>)
   set_tests_properties(soak_short PROPERTIES TIMEOUT 1500 ENVIRONMENT "SLINGSLICE_DATA_DIR=")
+endif()
+if(SLINGSLICE_BASH AND NOT SLINGSLICE_SANITIZE)
   add_test(NAME program_determinism
            COMMAND ${SLINGSLICE_BASH} ${CMAKE_SOURCE_DIR}/tests/automation/program_determinism.sh
                    $<TARGET_FILE:slingslice> ${CMAKE_SOURCE_DIR}/assets)
