@@ -3,6 +3,8 @@
 # builds the suite again with AddressSanitizer and UndefinedBehaviorSanitizer (clang, build-asan/)
 # together with the fuzz programs, and runs it there, with the short fuzz runs (fuzz_short).
 # SLINGSLICE_SKIP_ASAN=1 skips that second part. Extra arguments go to both ctest runs.
+# Between the two, the web build and its browser test (scripts/test-web.sh; SLINGSLICE_SKIP_WEB=1
+# skips them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SLINGSLICE_BUILD_DIR:-$root/build}
@@ -10,6 +12,15 @@ jobs=${SLINGSLICE_JOBS:-$(nproc)}
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 (cd "$build" && ctest --output-on-failure -j "$jobs" "$@")
+
+# The web page in headless chromium (scripts/test-web.sh builds it first); SLINGSLICE_SKIP_WEB=1
+# skips it.
+if [ "${SLINGSLICE_SKIP_WEB:-0}" = 1 ]; then
+  echo "test.sh: web build and browser test skipped (SLINGSLICE_SKIP_WEB=1)"
+elif ! SLINGSLICE_DESKTOP="$build/slingslice" "$root/scripts/test-web.sh"; then
+  echo "test.sh: FAILED: the web build or its browser test (scripts/test-web.sh; screenshots in build-web/test-shots/)" >&2
+  exit 1
+fi
 
 if [ "${SLINGSLICE_SKIP_ASAN:-0}" = 1 ]; then
   echo "test.sh: sanitizer run skipped (SLINGSLICE_SKIP_ASAN=1)"
