@@ -1,11 +1,17 @@
 // The Slingslice program: reads the command line, finds the resource and data folders, opens the
 // window (or runs headless), loads the first scene and runs the frame loop.
-// Exit codes: 0 done, 1 cannot start (no display, no assets, no scene), 2 bad command line,
-// 3 a script or the autoplayer failed (the log says why).
+// Exit codes: 0 done, 1 cannot start (no display, no assets, no scene, a data folder that cannot
+// be written), 2 bad command line, 3 a script or the autoplayer failed (the log says why).
+// What can stop the start is checked before anything is written: the assets folder and its first
+// scene first, then the data folder (made if missing, then tried with a probe file, since
+// permission bits say nothing for root or on a read-only mount). Each failure is one line on
+// standard error.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,6 +30,9 @@
 #include "util/FBMgr.h"
 #include "util/automation/Automation.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #if SLINGSLICE_HAS_DESKTOP
 #include "engine/platform/sdl/SdlAudioDevice.h"
 #include "engine/platform/sdl/SdlPlatform.h"
@@ -40,6 +49,20 @@ std::string ProgramDir(const char* argv0) {
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (ec || self.empty()) self = fs::absolute(argv0 ? argv0 : ".", ec);
     return self.parent_path().string();
+}
+
+/// Whether a file can be made in `dir`: creates and removes a probe file. Empty on success, else
+/// why not.
+std::string CannotWriteIn(const std::string& dir) {
+    const std::string probe =
+        (std::filesystem::path(dir) / (".slingslice-probe-" + std::to_string(::getpid()))).string();
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return std::strerror(errno);
+    const bool wrote = ::write(fd, "x", 1) == 1;
+    const int writeErr = errno;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return wrote ? std::string() : std::string(std::strerror(writeErr));
 }
 
 void PrintStats(std::vector<double> ms) {
@@ -76,17 +99,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // Data folder and log.
-    const std::string dataDir = ResolveDataDir(opt.dataDir, [](const char* n) { return std::getenv(n); });
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    if (!std::filesystem::is_directory(dataDir, ec)) {
-        std::fprintf(stderr, "slingslice: cannot create the data folder \"%s\"\n", dataDir.c_str());
-        return 1;
-    }
-    DataFolder::Set(dataDir);
-    Log::OpenFile((std::filesystem::path(dataDir) / "slingslice.log").string());
-
+    // Resources first: without them nothing is written to the data folder.
     std::string error;
     const std::string assetsDir =
         FindAssetsDir(opt.assetsDir, ProgramDir(argc > 0 ? argv[0] : nullptr), &error);
@@ -94,6 +107,31 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "slingslice: %s\n", error.c_str());
         return 1;
     }
+    const std::string scene = opt.scene.empty() ? kDefaultScene : opt.scene;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(assetsDir) / "Scenes" / (scene + ".json"),
+                                          ec)) {
+        std::fprintf(stderr, "slingslice: the assets folder \"%s\" has no scene \"%s\" (Scenes/%s.json)\n",
+                     assetsDir.c_str(), scene.c_str(), scene.c_str());
+        return 1;
+    }
+
+    // Data folder and log.
+    const std::string dataDir = ResolveDataDir(opt.dataDir, [](const char* n) { return std::getenv(n); });
+    std::error_code mkdirError;
+    std::filesystem::create_directories(dataDir, mkdirError);
+    if (!std::filesystem::is_directory(dataDir, ec)) {
+        std::fprintf(stderr, "slingslice: cannot create the data folder \"%s\"%s%s\n", dataDir.c_str(),
+                     mkdirError ? ": " : "", mkdirError ? mkdirError.message().c_str() : "");
+        return 1;
+    }
+    if (const std::string why = CannotWriteIn(dataDir); !why.empty()) {
+        std::fprintf(stderr, "slingslice: the data folder \"%s\" cannot be written: %s\n", dataDir.c_str(),
+                     why.c_str());
+        return 1;
+    }
+    DataFolder::Set(dataDir);
+    Log::OpenFile((std::filesystem::path(dataDir) / "slingslice.log").string());
 
 #if SLINGSLICE_HAS_DESKTOP
     // Made before the engine so that it outlives it: the renderer frees its GL objects while the
@@ -177,7 +215,6 @@ int main(int argc, char** argv) {
 #endif
     }
 
-    const std::string scene = opt.scene.empty() ? kDefaultScene : opt.scene;
     if (!SceneLoader::LoadScene(scene)) {
         std::fprintf(stderr, "slingslice: cannot load the scene \"%s\" (see the log)\n", scene.c_str());
         AudioDevice::Install(nullptr);

@@ -1,13 +1,18 @@
 // The program as a user starts it: exit codes and messages of the command line, a headless run,
-// and the advice it gives when there is no display.
+// a bad environment (no assets, no first scene, a data folder that cannot be written), and the
+// advice it gives when there is no display.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/TempDir.h"
 
@@ -64,6 +69,64 @@ TEST(Program, AnUnknownSceneIsAStartFailure) {
         Start("", "--headless --frames 2 --scene NoSuchScene --data-dir \"" + data.Path() + "\"");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.output.find("NoSuchScene"), std::string::npos) << r.output;
+}
+
+bool OneProgramLine(const std::string& output) {
+    return std::count(output.begin(), output.end(), '\n') == 1 && output.rfind("slingslice: ", 0) == 0;
+}
+
+// Each of these stops the start with one line and exit code 1, before anything is written: the
+// data folder named on the command line is not even made.
+TEST(Program, ABadEnvironmentIsOneLineAndExitCodeOne) {
+    namespace fs = std::filesystem;
+    TempDir tmp;
+    fs::create_directories(tmp.File("empty"));
+    fs::create_directories(tmp.File("noMain/Scenes"));
+    std::ofstream(tmp.File("noMain/Scenes/Other.json")) << "{}";
+    std::ofstream(tmp.File("plainFile")) << "x";
+    const std::string data = tmp.File("data");
+    const std::string assets = "\"" SLINGSLICE_ASSETS_DIR "\"";
+    struct Case {
+        std::string args;
+        std::string says;
+        std::string untouched;  // a path that must not exist afterwards
+    };
+    const std::vector<Case> cases = {
+        {"--assets /nonexistent --data-dir \"" + data + "\"", "\"/nonexistent\" is not a folder", data},
+        {"--assets \"" + tmp.File("empty") + "\" --data-dir \"" + data + "\"", "has no scene \"Main\"", data},
+        {"--assets \"" + tmp.File("noMain") + "\" --data-dir \"" + data + "\"", "has no scene \"Main\"",
+         data},
+        {"--assets " + assets + " --scene NoSuchScene --data-dir \"" + data + "\"",
+         "has no scene \"NoSuchScene\"", data},
+        {"--assets " + assets + " --data-dir \"" + tmp.File("plainFile/data") + "\"",
+         "cannot create the data folder", tmp.File("plainFile/data")},
+        // An existing folder nobody may write, root included.
+        {"--assets " + assets + " --data-dir /sys", "the data folder \"/sys\" cannot be written",
+         "/sys/slingslice.log"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun r = Start("", "--headless --frames 2 " + c.args);
+        EXPECT_EQ(r.code, 1) << c.args << "\n" << r.output;
+        EXPECT_TRUE(OneProgramLine(r.output)) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_FALSE(fs::exists(c.untouched)) << c.args;
+    }
+}
+
+TEST(Program, AReadOnlyDataFolderIsOneLineAndStaysEmpty) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes through permission bits (the read-only mount case covers it)";
+    namespace fs = std::filesystem;
+    TempDir tmp;
+    const std::string ro = tmp.File("readonly");
+    fs::create_directories(ro);
+    ASSERT_EQ(::chmod(ro.c_str(), 0555), 0);
+    const ProgramRun r = Start("", "--headless --frames 2 --data-dir \"" + ro + "\"");
+    ::chmod(ro.c_str(), 0755);
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_TRUE(OneProgramLine(r.output)) << r.output;
+    EXPECT_NE(r.output.find("cannot be written"), std::string::npos) << r.output;
+    EXPECT_TRUE(fs::is_empty(ro));
 }
 
 #if SLINGSLICE_HAS_DESKTOP
