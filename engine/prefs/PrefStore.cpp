@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -606,6 +607,14 @@ void PrefStore::WriteThrough() {
     if (!m_reported.empty()) {
         Log::Info("PREFS: [" + m_path + "] saving works again");
         m_reported.clear();
+    }
+    if (m_afterWrite) {
+        // The save itself is done; a failing hook must not turn it into an error of the caller.
+        try {
+            m_afterWrite(m_path);
+        } catch (const std::exception& e) {
+            Log::Error("PREFS: [" + m_path + "] the after-write step failed: " + e.what());
+        }
     }
 }
 

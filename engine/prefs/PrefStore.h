@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -92,6 +93,11 @@ public:
     /// no file is open).
     bool Saved() const { return !m_path.empty() && !m_dirty && !m_blocked; }
 
+    /// Called after every write that reached the file, with the file's path, once the new file
+    /// is in place (for a backend whose folder must be copied on to lasting storage, as in the
+    /// browser). Not called for writes that failed. Empty (the default): nothing is called.
+    void SetAfterWrite(std::function<void(const std::string& path)> hook) { m_afterWrite = std::move(hook); }
+
 private:
     enum class Failure : int32_t { NotOpened, Blocked, CreateFolder, CreateTemp, Write, Sync, Rename };
 
@@ -109,6 +115,7 @@ private:
     bool m_dirty = false;
     /// Set when a damaged file could not be kept aside: writing would destroy it.
     bool m_blocked = false;
+    std::function<void(const std::string& path)> m_afterWrite;
 };
 
 }  // namespace engine

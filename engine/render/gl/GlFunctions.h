@@ -4,7 +4,14 @@
 // engine/render/gl include this header.
 #pragma once
 
+#ifdef __EMSCRIPTEN__
+// WebGL 2 is OpenGL ES 3.0: its header gives the same types and constants. The entry points are
+// still reached through the loaded pointers below, so the header must not declare its own.
+#define GL_GLES_PROTOTYPES 0
+#include <GLES3/gl3.h>
+#else
 #include <GL/glcorearb.h>
+#endif
 
 #define SLINGSLICE_GL_FUNCTIONS(X)                                   \
     X(PFNGLGETSTRINGPROC, glGetString)                               \

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -423,6 +424,44 @@ TEST_F(PrefStoreTest, WritesCatchUpOnceTheFolderCanBeWrittenAgain) {
     PrefStore reread;
     reread.Open(path);
     EXPECT_EQ(reread.GetInt("Gold", 0), 10);
+}
+
+TEST_F(PrefStoreTest, AfterWriteHookRunsOnceForEachWriteThatReachedTheFile) {
+    WriteBytes(dir.File("blocker"), "x");
+    const std::string blocked = dir.File("blocker/prefs.txt");
+    PrefStore store;
+    std::vector<std::string> calls;
+    std::vector<int32_t> levelInFile;  // what the file held when the hook ran
+    store.SetAfterWrite([&](const std::string& path) {
+        calls.push_back(path);
+        PrefStore reread;
+        reread.Open(path);
+        levelInFile.push_back(reread.GetInt("Level", -1));
+    });
+
+    store.Open(SavePath());
+    store.SetInt("Level", 2);
+    store.SetInt("Level", 2);  // unchanged: nothing is written
+    store.SetString("Name", "n");
+    store.DeleteKey("Name");
+    EXPECT_EQ(calls, std::vector<std::string>(3, SavePath()));
+    EXPECT_EQ(levelInFile, (std::vector<int32_t>{2, 2, 2}));
+
+    // Writes that fail do not call it; the first one that works again does.
+    calls.clear();
+    store.Open(blocked);
+    store.SetInt("Level", 3);
+    EXPECT_TRUE(calls.empty());
+    fs::remove(dir.File("blocker"));
+    store.SetInt("Level", 4);
+    EXPECT_EQ(calls, std::vector<std::string>{blocked});
+    EXPECT_EQ(levelInFile.back(), 4);
+
+    // A hook that throws is logged; the value is saved all the same.
+    store.SetAfterWrite([](const std::string&) { throw std::runtime_error("no storage"); });
+    store.SetInt("Level", 5);
+    EXPECT_TRUE(store.Saved());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "no storage"));
 }
 
 TEST_F(PrefStoreTest, SharedStoreFollowsOpenAndClose) {
