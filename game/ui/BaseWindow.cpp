@@ -2,6 +2,7 @@
 
 #include "data/LocalAssetMgr.h"
 #include "engine/assets/Instantiate.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -11,6 +12,29 @@
 REGISTER_COMPONENT(BaseWindow);
 
 using engine::Vec3;
+
+namespace {
+
+// Stands in for a missing "WindowClose" template. Without an overlay a window that closes on a
+// press beside it (the settings window has no close button) could never be closed, and the game
+// would stay behind it; this is the shipped overlay's shape: invisible, over the whole window.
+constexpr const char* kBuiltInOverlay = R"({
+  "name": "WindowClose",
+  "components": [
+    { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+      "sizeDelta": [0, 0], "anchoredPosition": [0, 0] },
+    { "type": "Image", "color": [0, 0, 0, 0], "raycastTarget": true },
+    { "type": "Button" }
+  ]
+})";
+
+std::shared_ptr<engine::Template> BuiltInOverlay() {
+    static const std::shared_ptr<engine::Template> tpl =
+        engine::Template::Parse("ui/Prefab/WindowClose", kBuiltInOverlay);
+    return tpl;
+}
+
+}  // namespace
 
 WindowInfo* BaseWindow::windowInfo() {
     if (!m_windowInfo) m_windowInfo = gameObject()->GetComponent<WindowInfo>();
@@ -188,7 +212,12 @@ void BaseWindow::AddClose() {
     if (!info || !info->closeOnEmpty) return;
     if (emptyClose) return;
     auto prefab = LocalAssetMgr::Instance().Load_UIPrefab("WindowClose");
-    if (!prefab) return;
+    if (!prefab) {  // the loader logged it
+        engine::Log::Warning("BaseWindow: " + gameObject()->Name() +
+                             " closes on a press beside it through a plain built-in overlay");
+        prefab = BuiltInOverlay();
+        if (!prefab) return;
+    }
     engine::GameObject* overlay = engine::Instantiate(*prefab);
     if (!overlay) return;
     overlay->SetLayer(gameObject()->Layer());

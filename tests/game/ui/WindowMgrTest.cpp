@@ -2,6 +2,7 @@
 // hooks, and through the real window templates where the behaviour is theirs (overlay, mask).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -315,6 +316,23 @@ TEST_F(WindowMgrTest, ClickingTheEmptyAreaClosesTheWindowThroughItsOwnClose) {
     // Reopening keeps one listener on the overlay.
     WindowMgr::Instance().OpenWindow<PauseWindow>();
     EXPECT_EQ(pause->emptyClose->GetComponent<engine::Button>()->onClick.ListenerCount(), 1);
+}
+
+TEST_F(WindowMgrTest, WithoutTheOverlayTemplateAWindowThatClosesOnEmptyStillCloses) {
+    // The settings window has no close button: without some overlay it would never close.
+    std::filesystem::remove(std::filesystem::path(res.Path()) / "ui/Prefab/WindowClose.json");
+    engine::Resources::ClearCache();
+    WindowMgr::Instance().OpenWindow<SettingWindow>();
+    SettingWindow* settings = SettingWindow::Instance();
+    ASSERT_TRUE(settings && settings->emptyClose);
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "Failed Load_UIPrefab from ui/Prefab/WindowClose"));
+    EXPECT_EQ(settings->emptyClose->transform()->SiblingIndex(), 0);
+    RunSeconds(0.4);
+    ui->ClickAt(engine::UiSystem::ScreenCenterOf(settings->transform()->Find("Root")->gameObject()));
+    RunSeconds(0.4);
+    EXPECT_TRUE(settings->hasOpen) << "a press on the panel keeps it open";
+    ui->ClickAt(engine::Vec2(20, 20));
+    EXPECT_FALSE(settings->hasOpen);
 }
 
 TEST_F(WindowMgrTest, ASecondRootDestroysItselfAndTheFirstStays) {
