@@ -1,0 +1,130 @@
+// The Slingslice web page's program: the desktop program's start-up (data folder, log, saved
+// progress, analytics, the standard systems, the GL renderer, the "Main" scene) on the page's
+// canvas, driven by the browser's animation frames instead of a loop of its own.
+// The data folder is the page's lasting storage (WebStorage), already read in when main runs;
+// every save is flushed to it. The log file is kept in memory: it grows with every line and
+// would be copied to the browser's storage again at each save; the log also goes to the console.
+// main() returns once the frame loop is set up; the game lives on in the browser's frames, so
+// its objects are made on the heap and never torn down (closing the page ends it).
+#include <emscripten/emscripten.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "WebGame.h"
+#include "engine/analytics/AnalyticsLog.h"
+#include "engine/assets/DataFolder.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/StandardSystems.h"
+#include "engine/platform/web/WebAudioDevice.h"
+#include "engine/platform/web/WebPlatform.h"
+#include "engine/platform/web/WebStorage.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/render/RenderSystem.h"
+#include "util/FBMgr.h"
+
+namespace {
+
+constexpr const char* kAssetsDir = "/assets";  // where the page's packed files are mounted
+constexpr const char* kLogFile = "/tmp/slingslice.log";
+constexpr const char* kScene = "Main";
+
+struct WebGame {
+    std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<engine::WebPlatform> platform;
+    engine::WebAudioDevice* audio = nullptr;
+    bool drawn = false;
+};
+
+WebGame* g_game = nullptr;
+
+// Tells the page (WebPage.js), which shows the failure in place of the game.
+void Fail(const std::string& text) {
+    engine::Log::Error("WEB: " + text);
+    EM_ASM(
+        {
+            if (Module['slingsliceFailed']) Module['slingsliceFailed'](UTF8ToString($0));
+        },
+        text.c_str());
+}
+
+void Frame() {
+    WebGame& g = *g_game;
+    g.engine->RunFrame(-1.0);
+    if (g.audio) g.audio->Pump();
+    if (!g.drawn) {
+        g.drawn = true;
+        EM_ASM({
+            if (Module['slingsliceFirstFrame']) Module['slingsliceFirstFrame']();
+        });
+    }
+}
+
+}  // namespace
+
+engine::WebPlatform* WebGamePlatform() {
+    return g_game ? g_game->platform.get() : nullptr;
+}
+
+int main() {
+    using namespace engine;
+    namespace fs = std::filesystem;
+    const std::string dataDir = WebStorage::kDataFolder;
+    DataFolder::Set(dataDir);
+    Log::OpenFile(kLogFile);
+
+    auto* g = new WebGame();
+    EngineConfig config;
+    config.assetsDir = kAssetsDir;
+    config.dataDir = dataDir;
+    g->engine = std::make_unique<Engine>(config);
+    Engine& eng = *g->engine;
+    Log::Info(std::string("slingslice ") + SLINGSLICE_VERSION + " (web): assets \"" + kAssetsDir +
+              "\", data \"" + dataDir + "\"");
+
+    // Saved progress (copied to the browser's storage after each save) and the analytics log.
+    PrefStore::Shared().SetAfterWrite([](const std::string&) { WebStorage::Flush(); });
+    PrefStore::Shared().Open((fs::path(dataDir) / "prefs.txt").string());
+    AnalyticsLog::SetPath((fs::path(dataDir) / "analytics.jsonl").string());
+    // The page hidden and shown again reach the social SDK's wrapper, as focus changes do.
+    eng.pauseListeners.push_back([](bool paused) { FBMgr::Instance().OnPause(paused); });
+
+    InstallStandardSystems(eng, kAssetsDir);
+    std::string error;
+    g->platform = WebPlatform::Create(eng, &error);
+    if (!g->platform) {
+        Fail("cannot draw on this page: " + error);
+        return 1;
+    }
+    auto backend = g->platform->CreateRenderBackend(&error);
+    if (!backend) {
+        Fail("cannot draw with WebGL 2: " + error);
+        return 1;
+    }
+    int w = 0, h = 0;
+    g->platform->DrawableSize(w, h);
+    eng.SetScreenSize(w, h);
+    eng.SetPlatform(g->platform.get());
+    Log::Info("PLATFORM: " + g->platform->Describe());
+    eng.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
+    if (auto audio = WebAudioDevice::Open(&error)) {
+        Log::Info("AUDIO: " + audio->Name());
+        g->audio = audio.get();
+        AudioDevice::Install(std::move(audio));
+    } else {
+        Log::Warning("AUDIO: no sound (" + error + "); playing silently");
+    }
+    g_game = g;
+
+    if (!SceneLoader::LoadScene(kScene)) {
+        Fail(std::string("cannot load the scene \"") + kScene + "\" (see the console)");
+        return 1;
+    }
+    // The browser's animation frames drive the loop; main returns and the game goes on.
+    emscripten_set_main_loop(&Frame, 0, 0);
+    return 0;
+}

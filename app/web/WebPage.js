@@ -1,0 +1,24 @@
+// The page's view of the game (window.slingslice): whether the first frame was drawn and when,
+// and the program's read-only probes. Probes give null until the game runs.
+(function () {
+  var api = { ready: false, firstFrameMs: null, error: null };
+  function call(name, types, args) {
+    if (!api.ready) return null;
+    return JSON.parse(Module.UTF8ToString(Module.ccall(name, 'number', types, args)));
+  }
+  api.state = function () { return call('slingslice_state', [], []); };
+  api.buttonPoint = function (path) { return call('slingslice_button_point', ['string'], [String(path)]); };
+  api.knifePoint = function () { return call('slingslice_knife_point', [], []); };
+  api.pullPoint = function (dx, dz) { return call('slingslice_pull_point', ['number', 'number'], [Number(dx), Number(dz)]); };
+  window.slingslice = api;
+
+  Module['slingsliceFirstFrame'] = function () {
+    api.firstFrameMs = performance.now();
+    api.ready = true;
+    if (Module['onSlingsliceReady']) Module['onSlingsliceReady'](api.firstFrameMs);
+  };
+  Module['slingsliceFailed'] = function (text) {
+    api.error = text;
+    if (Module['onSlingsliceFailed']) Module['onSlingsliceFailed'](text);
+  };
+})();

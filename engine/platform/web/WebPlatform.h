@@ -1,0 +1,54 @@
+// The web backend of the platform seam: the page's canvas ("#canvas") with a WebGL 2 context,
+// the browser's touch and mouse events as the one pointer, the canvas size and the page's
+// visibility. Built with emscripten only; no emscripten or GL type leaks out of here.
+// Promises: the canvas's drawing buffer is kept at its CSS size times the device pixel ratio
+// and the engine's screen size follows it; pointer positions are drawable pixels with the origin
+// at the bottom left, fed to the engine's input at frame step 1 in the order the browser sent
+// them; one finger (the first down, until it lifts) or the left mouse button is the pointer, and
+// the mouse is ignored while a finger is down; touch and mouse events on the canvas do not
+// scroll, zoom or select on the page. The page turning hidden or visible reaches
+// Engine::ReportFocus as soon as the browser reports it (a hidden page may get no further frame).
+// Presenting is the browser's: a frame shows when the main loop callback returns.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/core/Platform.h"
+
+namespace engine {
+
+class RenderBackend;
+
+class WebPlatform final : public Platform {
+public:
+    /// Opens a WebGL 2 context on the page's canvas and starts listening to its events, or
+    /// returns nullptr with `error` saying why (no canvas, no WebGL 2). `engine` gets the focus
+    /// changes; it must outlive the platform.
+    static std::unique_ptr<WebPlatform> Create(Engine& engine, std::string* error);
+    ~WebPlatform() override;
+
+    void PollEvents(Engine& engine) override;
+    double FrameDelta() override;
+    bool Draws() const override { return true; }
+
+    /// The OpenGL ES 3 renderer for the canvas's context, or nullptr with `error` set.
+    std::unique_ptr<RenderBackend> CreateRenderBackend(std::string* error);
+
+    /// Drawing buffer size in pixels.
+    void DrawableSize(int& w, int& h) const;
+    /// Page CSS pixels (origin at the page's top left) of a drawable pixel (origin at the
+    /// bottom left): where a browser pointer event lands on that pixel.
+    Vec2 DrawableToPage(const Vec2& pixel) const;
+    /// Context and sizes, for the log.
+    std::string Describe() const;
+
+    struct Impl;
+
+private:
+    explicit WebPlatform(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m;
+};
+
+}  // namespace engine

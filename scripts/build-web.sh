@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Builds the WebAssembly page of the game into build-web/ (SLINGSLICE_WEB_BUILD_DIR overrides):
+# slingslice.html with its .js, .wasm and .data (the packed assets). Installs what is missing
+# first (install-web-deps.sh), compiles Bullet's LinearMath, BulletCollision and BulletDynamics
+# from Debian's source package once into the web cache folder (build-web-cache/, or
+# SLINGSLICE_WEB_CACHE_DIR) and reuses them afterwards, then builds the game with emcmake.
+# Prints the time of each step and the page's download size with its parts.
+# Exits non-zero on any failure, also when a build fails but leaves an older page behind.
+# Extra arguments go to the game's CMake configure step.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${SLINGSLICE_WEB_BUILD_DIR:-$root/build-web}
+cache=${SLINGSLICE_WEB_CACHE_DIR:-$root/build-web-cache}
+jobs=${SLINGSLICE_JOBS:-$(nproc)}
+# Debian's emscripten finds its JavaScript tools (acorn for the optimiser) only through NODE_PATH.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+"$root/scripts/install-web-deps.sh" "$cache"
+
+now() { date +%s.%N; }
+secs() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
+t_start=$(now)
+
+# One set of code generation flags for Bullet and the game: smallest and fast, no debug info.
+# Wasm exceptions: the game's error handling throws and catches across hooks.
+web_flags="-O2 -fwasm-exceptions -DNDEBUG"
+
+# ---- Bullet, once ------------------------------------------------------------------------------
+bullet_src=$(ls -d "$cache"/bullet-*/ | head -1)
+bullet_src=${bullet_src%/}
+bullet_build=$cache/bullet-wasm
+stamp="$bullet_build/slingslice.stamp"
+want_stamp="$(basename "$bullet_src") $web_flags $(emcc --version | head -1)"
+t_bullet=$(now)
+if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$want_stamp" ]; then
+  echo "build-web: building Bullet ($(basename "$bullet_src")) for the web in $bullet_build"
+  rm -rf "$bullet_build"
+  emcmake cmake -S "$bullet_src" -B "$bullet_build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS_RELEASE="$web_flags" -DCMAKE_CXX_FLAGS_RELEASE="$web_flags" \
+    -DUSE_DOUBLE_PRECISION=OFF -DBUILD_SHARED_LIBS=OFF -DBUILD_BULLET3=OFF -DBUILD_EXTRAS=OFF \
+    -DBUILD_CPU_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF \
+    -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DBUILD_EGL=OFF -DUSE_GLUT=OFF \
+    -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_LIBS=OFF -DENABLE_VHACD=OFF >"$bullet_build.configure.log" 2>&1 \
+    || { cat "$bullet_build.configure.log" >&2; echo "build-web: Bullet's configure step failed" >&2; exit 1; }
+  make -C "$bullet_build" -j "$jobs" LinearMath BulletCollision BulletDynamics
+  echo "$want_stamp" >"$stamp"
+  bullet_note="built"
+else
+  bullet_note="reused"
+fi
+t_game=$(now)
+echo "build-web: Bullet: $(secs "$t_bullet" "$t_game") s ($bullet_note)"
+
+# ---- the game ----------------------------------------------------------------------------------
+page="$build/slingslice.html"
+rm -f "$page" "$build/slingslice.js" "$build/slingslice.wasm" "$build/slingslice.data"
+emcmake cmake -S "$root" -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_FLAGS_RELEASE="$web_flags" -DCMAKE_CXX_FLAGS_RELEASE="$web_flags" \
+  -DSLINGSLICE_WEB_BULLET_SOURCE="$bullet_src" -DSLINGSLICE_WEB_BULLET_BUILD="$bullet_build" "$@"
+make -C "$build" -j "$jobs" slingslice
+for f in "$page" "$build/slingslice.js" "$build/slingslice.wasm" "$build/slingslice.data"; do
+  if [ ! -s "$f" ]; then
+    echo "build-web: the build did not produce $f" >&2
+    exit 1
+  fi
+done
+t_end=$(now)
+
+echo "build-web: times: Bullet $(secs "$t_bullet" "$t_game") s ($bullet_note), game $(secs "$t_game" "$t_end") s," \
+  "total $(secs "$t_start" "$t_end") s"
+total=0
+parts=""
+for f in "$page" "$build/slingslice.js" "$build/slingslice.wasm" "$build/slingslice.data"; do
+  n=$(stat -c %s "$f")
+  total=$((total + n))
+  parts="$parts $(basename "$f") $n"
+done
+gz=0
+for f in "$page" "$build/slingslice.js" "$build/slingslice.wasm" "$build/slingslice.data"; do
+  gz=$((gz + $(gzip -9 -c "$f" | wc -c)))
+done
+echo "build-web: page download size: $total bytes ($(awk -v n=$total 'BEGIN { printf "%.2f", n / 1048576 }') MiB;" \
+  "$(awk -v n=$gz 'BEGIN { printf "%.2f", n / 1048576 }') MiB gzip-compressed): $parts"
+echo "build-web: page: $page"
