@@ -73,117 +73,70 @@ const char* ReachName(Reach r) {
     return "?";
 }
 
+void PrintTo(Reach r, std::ostream* os) {
+    *os << ReachName(r);
+}
+
 // What taking one file away does. Files not listed here must let both runs finish and get their
 // folder's message (ExpectedLines); the table holds every file that does something else, with why.
 struct Absence {
-    std::string file;               // under assets/
-    Reach play = Reach::Done;       // the play run
-    Reach tour = Reach::Done;       // the window tour
-    std::vector<std::string> says;  // log lines (or parts) that must be there; see `unused`
-    bool unused = false;            // neither run loads it: no error may be logged at all
+    std::string file;          // under assets/
+    Reach play = Reach::Done;  // the play run
+    Reach tour = Reach::Done;  // the window tour
+    // Log lines (or parts of them) that must be there; none given: the folder's (ExpectedLines).
+    std::vector<std::string> says;
+    // Neither run loads it: `says` stays empty and no error may be logged at all.
+    bool unused = false;
     std::string why;
 };
 
+// clang-format off
 const std::vector<Absence>& Table() {
+    using R = Reach;
     static const std::vector<Absence> table = {
         // Start-up cannot go on, or the main window never comes.
-        {"Scenes/Main.json",
-         Reach::StartFails,
-         Reach::StartFails,
-         {"has no scene \"Main\""},
-         false,
+        {"Scenes/Main.json", R::StartFails, R::StartFails, {"has no scene \"Main\""}, false,
          "the first scene: it holds the launch object, the camera and the UI root"},
-        {"ui/UIRootTwoD.json",
-         Reach::NoMainWindow,
-         Reach::NoMainWindow,
-         {"template \"ui/UIRootTwoD\" not found", "WindowMgr: no UIRootTwoD in the scene"},
-         false,
-         "the canvases of every window: the main window is made but lies on no canvas, so no press reaches "
-         "it"},
-        {"ui/Win_MainWindow.json",
-         Reach::NoMainWindow,
-         Reach::NoMainWindow,
-         {},
-         false,
+        {"ui/UIRootTwoD.json", R::NoMainWindow, R::NoMainWindow,
+         {"template \"ui/UIRootTwoD\" not found", "WindowMgr: no UIRootTwoD in the scene"}, false,
+         "the canvases of every window: the main window is made but lies on no canvas, so no press reaches it"},
+        {"ui/Win_MainWindow.json", R::NoMainWindow, R::NoMainWindow, {}, false,
          "the main window itself: the game waits in the main state with no start button"},
         // The main window comes, but play stops.
-        {"Prefab/Level1.json",
-         Reach::Main,
-         Reach::Done,
-         {"LevelMgr: no level template \"Prefab/Level1\"", "LevelMgr: no template for level 1"},
-         false,
+        {"Prefab/Level1.json", R::Main, R::Done,
+         {"LevelMgr: no level template \"Prefab/Level1\"", "LevelMgr: no template for level 1"}, false,
          "the level of a first run: the battle starts without a level, a player or a knife"},
-        {"Prefab/Player.json",
-         Reach::Main,
-         Reach::Done,
-         {"PlayerMgr: no player template \"Prefab/Player\""},
-         false,
+        {"Prefab/Player.json", R::Main, R::Done, {"PlayerMgr: no player template \"Prefab/Player\""}, false,
          "no player, so no knife in the slingshot"},
-        {"Prefab/Knife.json",
-         Reach::Main,
-         Reach::Done,
-         {"KnifeMgr: no knife template \"Prefab/Knife\""},
-         false,
+        {"Prefab/Knife.json", R::Main, R::Done, {"KnifeMgr: no knife template \"Prefab/Knife\""}, false,
          "nothing to throw"},
-        {"settings/physics.json",
-         Reach::Main,
-         Reach::Done,
-         {"settings/physics.json] not found; using the built-in settings"},
-         false,
-         "the layer table: with every layer meeting every layer the knife never comes to rest ready to "
-         "throw"},
-        {"Prefab/Level2.json",
-         Reach::Won,
-         Reach::Done,
-         {"LevelMgr: no level template \"Prefab/Level2\"", "LevelMgr: no template for level 2"},
-         false,
+        {"settings/physics.json", R::Main, R::Done, {"settings/physics.json] not found; using the built-in settings"},
+         false, "the layer table: with every layer meeting every layer the knife never comes to rest ready to throw"},
+        {"Prefab/Level2.json", R::Won, R::Done,
+         {"LevelMgr: no level template \"Prefab/Level2\"", "LevelMgr: no template for level 2"}, false,
          "the level after the first win: next leaves the finished level 1 in place"},
-        {"ui/Win_GameOverWindow.json",
-         Reach::Won,
-         Reach::Done,
-         {},
-         false,
+        {"ui/Win_GameOverWindow.json", R::Won, R::Done, {}, false,
          "the game-over window: after a level ends there is no next or replay button"},
-        // Only a window of the tour stays away; play goes on.
-        {"ui/Win_ShopWindow.json", Reach::Done, Reach::Main, {}, false, "the shop does not open"},
-        {"ui/Win_SignWindow.json", Reach::Done, Reach::Main, {}, false, "the sign-in window does not open"},
-        {"ui/Prefab/ShopItem.json",
-         Reach::Done,
-         Reach::Done,
-         {"template \"ui/Prefab/ShopItem\" not found"},
-         false,
+        // Only a window of the tour stays away, or shows less; play goes on.
+        {"ui/Win_ShopWindow.json", R::Done, R::Main, {}, false, "the shop does not open"},
+        {"ui/Win_SignWindow.json", R::Done, R::Main, {}, false, "the sign-in window does not open"},
+        {"ui/Prefab/ShopItem.json", R::Done, R::Done, {"template \"ui/Prefab/ShopItem\" not found"}, false,
          "the shop lists no items"},
-        {"ui/Prefab/SignItem.json",
-         Reach::Done,
-         Reach::Done,
-         {"template \"ui/Prefab/SignItem\" not found"},
-         false,
+        {"ui/Prefab/SignItem.json", R::Done, R::Done, {"template \"ui/Prefab/SignItem\" not found"}, false,
          "the sign-in window lists no days"},
-        {"Prefab/Level3.json",
-         Reach::Done,
-         Reach::Done,
-         {"LevelMgr: no level template \"Prefab/Level3\"", "LevelMgr: no template for level 3"},
-         false,
-         "the saved level of the tour; nothing is played there"},
+        {"Prefab/Level3.json", R::Done, R::Done,
+         {"LevelMgr: no level template \"Prefab/Level3\"", "LevelMgr: no template for level 3"}, false,
+         "the saved level of the tour, which plays nothing"},
         // Loaded by neither run.
-        {"ui/Win_PauseWindow.json",
-         Reach::Done,
-         Reach::Done,
-         {},
-         true,
-         "nothing in play opens the pause window"},
-        {"Prefab/Hit.json", Reach::Done, Reach::Done, {}, true, "only the name map refers to it"},
-        {"Prefab/white.json",
-         Reach::Done,
-         Reach::Done,
-         {},
-         true,
-         "the eggplant's effect; levels 1 and 2 have none"},
-        {"Sound/BrickWall.wav", Reach::Done, Reach::Done, {}, true, "neither run hits a brick wall"},
-        {"ResMap.txt", Reach::Done, Reach::Done, {}, true, "no flow of the game reads the name map"},
+        {"ui/Win_PauseWindow.json", R::Done, R::Done, {}, true, "nothing in play opens the pause window"},
+        {"Prefab/Hit.json", R::Done, R::Done, {}, true, "only the name map refers to it"},
+        {"Prefab/white.json", R::Done, R::Done, {}, true, "the eggplant's effect; levels 1 and 2 have none"},
+        {"Sound/BrickWall.wav", R::Done, R::Done, {}, true, "neither run hits a brick wall"},
+        {"ResMap.txt", R::Done, R::Done, {}, true, "no flow of the game reads the name map"},
     };
     return table;
 }
+// clang-format on
 
 std::string Stem(const std::string& file) {
     const fs::path p(file);
@@ -466,8 +419,7 @@ void CheckRun(const std::string& what, const Outcome& o, Reach expected, bool pl
         EXPECT_TRUE(o.code == 0 || o.code == 1 || o.code == 3) << Describe(o);
     }
     const Reach got = Reached(o, play);
-    EXPECT_EQ(got, expected) << "got " << ReachName(got) << ", expected " << ReachName(expected) << "\n"
-                             << Describe(o);
+    EXPECT_EQ(got, expected) << Describe(o);
     if (expected == Reach::StartFails) {
         EXPECT_EQ(std::count(o.output.begin(), o.output.end(), '\n'), 1) << o.output;
         EXPECT_TRUE(StartsWith(o.output, "slingslice: ")) << o.output;
