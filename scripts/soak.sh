@@ -33,7 +33,7 @@ done
 
 if [ -z "$program" ]; then
   # The same configuration as the test command's sanitizer build (scripts/test.sh).
-  SLINGSLICE_BUILD_DIR="$build" "$root/scripts/build.sh" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  SLINGSLICE_BUILD_DIR="$build" SLINGSLICE_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DSLINGSLICE_SANITIZE=ON -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" >/dev/null
   program="$build/slingslice"

@@ -31,7 +31,7 @@ echo "test.sh: the suite again with AddressSanitizer and UndefinedBehaviorSaniti
 # clang builds this configuration in about a third of gcc's time; -O1 with line tables is enough
 # for sanitizer reports with file and line. Asserts stay on. The fuzz programs come with it, so
 # that the code is built once for both.
-SLINGSLICE_BUILD_DIR="$asan" "$root/scripts/build.sh" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+SLINGSLICE_BUILD_DIR="$asan" SLINGSLICE_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DSLINGSLICE_SANITIZE=ON -DSLINGSLICE_FUZZ=ON -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only"
 # Any report fails its test: UBSan stops at the first one instead of going on.

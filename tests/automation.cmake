@@ -1,16 +1,17 @@
 # Automation entries of the test command (game/util/automation, tools/check_levels):
-# - check_levels: every shipped level is won by the autoplayer (and the most gold found is
-#   reported). Left out of the sanitizer build: it checks the content, which the normal build
-#   already does, and costs minutes there.
+# - check_levels: every shipped level is won by the autoplayer, and the gold it won with is
+#   reported (the tool's own second, gold-seeking run is left to `build/check_levels`: it doubles
+#   the time and proves nothing more). Left out of the sanitizer build: it checks the content,
+#   which the normal build already does, and costs minutes there.
 # - soak_short: the autoplayer plays 20 levels in one run and the run stays clean (no error, no
-#   sanitizer report, flat resident memory): scripts/soak.sh --levels 20. It runs in every build;
-#   in the sanitizer build (build-asan, which the test command also runs) it is the short form of
-#   the 500-level soak.
+#   sanitizer report, flat resident memory): scripts/soak.sh --levels 20, the short form of the
+#   500-level soak. The soak is a sanitizer run, so it runs in the sanitizer build only
+#   (build-asan, which the test command also runs).
 # - program_determinism: the program's autoplayer run, and its recording replayed twice, end in
 #   the same state. Normal build only (the suite's AutoPlayerTest checks the same in-process, in
 #   both builds).
 find_program(SLINGSLICE_BASH bash)
-if(SLINGSLICE_BASH)
+if(SLINGSLICE_BASH AND SLINGSLICE_SANITIZE)
   add_test(NAME soak_short
            COMMAND ${SLINGSLICE_BASH} ${CMAKE_SOURCE_DIR}/scripts/soak.sh --levels 20 --every 5
                    --program $<TARGET_FILE:slingslice>)
@@ -24,6 +25,7 @@ if(SLINGSLICE_BASH AND NOT SLINGSLICE_SANITIZE)
 endif()
 if(NOT SLINGSLICE_SANITIZE)
   # (check_levels is defined further down in CMakeLists.txt; generator expressions resolve it.)
-  add_test(NAME check_levels COMMAND $<TARGET_FILE:check_levels> --assets ${CMAKE_SOURCE_DIR}/assets --jobs 2)
+  add_test(NAME check_levels COMMAND $<TARGET_FILE:check_levels> --assets ${CMAKE_SOURCE_DIR}/assets --jobs 2
+                                        --no-gold-search)
   set_tests_properties(check_levels PROPERTIES TIMEOUT 1200)
 endif()
