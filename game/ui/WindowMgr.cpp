@@ -4,9 +4,45 @@
 
 #include "data/LocalAssetMgr.h"
 #include "engine/assets/Instantiate.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "ui/BaseWindow.h"
 #include "ui/UIRootTwoD.h"
+
+namespace {
+
+// Stands in for a first scene without its UI root (a missing "ui/UIRootTwoD" template): without
+// one no window lies on a canvas, so none is drawn or pressed and the game cannot be started.
+// The shipped root's shape: four screen canvases in drawing order.
+constexpr const char* kBuiltInRoot = R"({
+  "name": "UIRootTwoD",
+  "components": [ { "type": "UIRootTwoD", "normalCanvas": "NormalCanvas", "modalCanvas": "ModalCanvas",
+                    "tipCanvas": "TipCanvas", "systemCanvas": "SystemCanvas" } ],
+  "children": [
+    { "name": "NormalCanvas", "components": [ { "type": "Canvas", "sortingOrder": 0 },
+      { "type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920],
+        "screenMatchMode": "Expand" } ] },
+    { "name": "ModalCanvas", "components": [ { "type": "Canvas", "sortingOrder": 10 },
+      { "type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920],
+        "screenMatchMode": "Expand" } ] },
+    { "name": "TipCanvas", "components": [ { "type": "Canvas", "sortingOrder": 20 },
+      { "type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920],
+        "screenMatchMode": "Expand" } ] },
+    { "name": "SystemCanvas", "components": [ { "type": "Canvas", "sortingOrder": 30 },
+      { "type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920],
+        "screenMatchMode": "Expand" } ] }
+  ]
+})";
+
+UIRootTwoD* MakeBuiltInRoot() {
+    static const std::shared_ptr<engine::Template> tpl =
+        engine::Template::Parse("ui/UIRootTwoD", kBuiltInRoot);
+    if (!tpl) return nullptr;
+    engine::Instantiate(*tpl);  // its creation step makes it the Instance and keeps it across loads
+    return UIRootTwoD::Instance();
+}
+
+}  // namespace
 
 BaseWindow* WindowMgr::GetWindow(const std::string& name) {
     auto it = allList.find(name);
@@ -52,9 +88,9 @@ void WindowMgr::WinSetParent(BaseWindow* window) {
     if (!window) return;
     UIRootTwoD* root = UIRootTwoD::Instance();
     if (!root) {
-        engine::Log::Error("WindowMgr: no UIRootTwoD in the scene; " + window->WindowName() +
-                           " stays where it was made");
-        return;
+        engine::Log::Error("WindowMgr: no UIRootTwoD in the scene; the windows go on a plain built-in one");
+        root = MakeBuiltInRoot();
+        if (!root) return;
     }
     WindowInfo* info = window->windowInfo();
     root->SortWindow(window->transform(), info ? info->windowType : WindowType::Normal);

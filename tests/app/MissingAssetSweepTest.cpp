@@ -97,9 +97,6 @@ const std::vector<Absence>& Table() {
         // Start-up cannot go on, or the main window never comes.
         {"Scenes/Main.json", R::StartFails, R::StartFails, {"has no scene \"Main\""}, false,
          "the first scene: it holds the launch object, the camera and the UI root"},
-        {"ui/UIRootTwoD.json", R::NoMainWindow, R::NoMainWindow,
-         {"template \"ui/UIRootTwoD\" not found", "WindowMgr: no UIRootTwoD in the scene"}, false,
-         "the canvases of every window: the main window is made but lies on no canvas, so no press reaches it"},
         {"ui/Win_MainWindow.json", R::NoMainWindow, R::NoMainWindow, {}, false,
          "the main window itself: the game waits in the main state with no start button"},
         // The main window comes, but play stops.
@@ -118,6 +115,10 @@ const std::vector<Absence>& Table() {
         {"ui/Win_GameOverWindow.json", R::Won, R::Done, {}, false,
          "the game-over window: after a level ends there is no next or replay button"},
         // Only a window of the tour stays away, or shows less; play goes on.
+        {"ui/UIRootTwoD.json", R::Done, R::Done,
+         {"template \"ui/UIRootTwoD\" not found",
+          "WindowMgr: no UIRootTwoD in the scene; the windows go on a plain built-in one"},
+         false, "the windows' canvases: a built-in root with the same four stands in"},
         {"ui/Win_ShopWindow.json", R::Done, R::Main, {}, false, "the shop does not open"},
         {"ui/Win_SignWindow.json", R::Done, R::Main, {}, false, "the sign-in window does not open"},
         {"ui/Prefab/ShopItem.json", R::Done, R::Done, {"template \"ui/Prefab/ShopItem\" not found"}, false,

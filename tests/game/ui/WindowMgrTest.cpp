@@ -335,6 +335,24 @@ TEST_F(WindowMgrTest, WithoutTheOverlayTemplateAWindowThatClosesOnEmptyStillClos
     EXPECT_FALSE(settings->hasOpen);
 }
 
+TEST_F(WindowMgrTest, WithoutAUiRootTheWindowsGoOnABuiltInOne) {
+    // A first scene that lost its root: windows would lie on no canvas and take no press.
+    engine::Destroy(rootGO);
+    eng->RunFrame();
+    ASSERT_EQ(UIRootTwoD::Instance(), nullptr);
+    WriteWindow("ProbeA", "");
+    WriteWindow("ProbeB", R"("windowType": "Modal")");
+    mgr().OpenWindow<ProbeA>();
+    mgr().OpenWindow<ProbeB>();
+    UIRootTwoD* builtIn = UIRootTwoD::Instance();
+    ASSERT_TRUE(builtIn);
+    EXPECT_EQ(log->Count(LogLevel::Error, "WindowMgr: no UIRootTwoD in the scene"), 1);
+    EXPECT_TRUE(scene().IsKept(builtIn->gameObject()));
+    EXPECT_EQ(ProbeA::Instance()->transform()->Parent(), builtIn->normalCanvas->transform());
+    EXPECT_EQ(ProbeB::Instance()->transform()->Parent(), builtIn->modalCanvas->transform());
+    EXPECT_TRUE(builtIn->tipCanvas && builtIn->systemCanvas);
+}
+
 TEST_F(WindowMgrTest, ASecondRootDestroysItselfAndTheFirstStays) {
     engine::GameObject* second = engine::Instantiate(engine::Resources::LoadTemplate("ui/UIRootTwoD"));
     EXPECT_TRUE(!second || !second->IsAlive());
