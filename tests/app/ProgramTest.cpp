@@ -90,8 +90,10 @@ TEST(Program, ABadEnvironmentIsOneLineAndExitCodeOne) {
         std::string args;
         std::string says;
         std::string untouched;  // a path that must not exist afterwards
+        std::string env = "";
     };
     const std::vector<Case> cases = {
+        {"--assets \"" + tmp.File("plainFile") + "\" --data-dir \"" + data + "\"", "is not a folder", data},
         {"--assets /nonexistent --data-dir \"" + data + "\"", "\"/nonexistent\" is not a folder", data},
         {"--assets \"" + tmp.File("empty") + "\" --data-dir \"" + data + "\"", "has no scene \"Main\"", data},
         {"--assets \"" + tmp.File("noMain") + "\" --data-dir \"" + data + "\"", "has no scene \"Main\"",
@@ -103,9 +105,11 @@ TEST(Program, ABadEnvironmentIsOneLineAndExitCodeOne) {
         // An existing folder nobody may write, root included.
         {"--assets " + assets + " --data-dir /sys", "the data folder \"/sys\" cannot be written",
          "/sys/slingslice.log"},
+        {"--assets " + assets, "the data folder \"/sys\" cannot be written", "/sys/slingslice.log",
+         "SLINGSLICE_DATA_DIR=/sys"},
     };
     for (const Case& c : cases) {
-        const ProgramRun r = Start("", "--headless --frames 2 " + c.args);
+        const ProgramRun r = Start(c.env, "--headless --frames 2 " + c.args);
         EXPECT_EQ(r.code, 1) << c.args << "\n" << r.output;
         EXPECT_TRUE(OneProgramLine(r.output)) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
