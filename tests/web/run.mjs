@@ -100,7 +100,7 @@ function parseThrows(text) {
 
 // ---------------------------------------------------------------- reporting
 
-const log = (text) => console.log(`browser test: ${text}`);
+const log = (text) => console.log(`browser test: [${((Date.now() - started) / 1000).toFixed(1).padStart(5)} s] ${text}`);
 const seconds = (ms) => `${(ms / 1000).toFixed(1)} s`;
 
 class Failure extends Error {}
@@ -347,9 +347,14 @@ async function run(o) {
 
   const { chromium } = await loadPlaywright();
   const executablePath = findChromium();
-  const server = await serveFolder(o.dir);
-  const profile = mkdtempSync(join(tmpdir(), 'slingslice-chromium-'));
   const consoleLines = [];
+  // Files the page asked for and did not get are worth seeing next to its console.
+  const server = await serveFolder(o.dir, {
+    log: (line) => {
+      if (!line.startsWith('200 ')) consoleLines.push(`[server] ${line}`);
+    },
+  });
+  const profile = mkdtempSync(join(tmpdir(), 'slingslice-chromium-'));
   let browser;
   let game;
   try {
@@ -368,7 +373,8 @@ async function run(o) {
     game = new Game(page, cdp, o.shots);
 
     // First load: the main window on a drawn screen.
-    await page.goto(server.url + o.page, { waitUntil: 'load', timeout: 120_000 });
+    const loaded = await page.goto(server.url + o.page, { waitUntil: 'load', timeout: 120_000 });
+    check(loaded?.ok(), `${server.url + o.page} answered ${loaded?.status()}`);
     await game.waitFor('the first drawn frame (window.slingslice.ready)', () => window.slingslice?.ready === true, (v) => v === true, 180_000);
     const first = await page.evaluate(() => ({
       ms: window.slingslice.firstFrameMs,
@@ -387,6 +393,7 @@ async function run(o) {
     );
     const main = await game.waitState('the main window open', (s) => s.state === 'Main' && hasWindow(s, 'MainWindow'), 60_000);
     check(main.Level === 1, `a fresh browser profile starts at Level ${main.Level}, not 1`);
+    const mainAt = Date.now();
     await game.buttonPoint('Win_MainWindow/Root/btnStart');
     checkDrawn(await game.screenshot('main-window'), 'the main window');
 
@@ -405,6 +412,9 @@ async function run(o) {
     const over = await game.waitState('the game-over window', (x) => hasWindow(x, 'GameOverWindow'), 60_000);
     await game.screenshot('game-over');
     check(over.level?.IsSucceed, `level 1 was lost in the browser with the autoplayer's throws (gold ${over.level?.Gold}); the desktop program won with them`);
+    const wall = (Date.now() - mainAt) / 1000;
+    const sim = over.sim_seconds != null && main.sim_seconds != null ? over.sim_seconds - main.sim_seconds : null;
+    log(`level 1 played in ${wall.toFixed(1)} s: ${over.frame - main.frame} frames (${((over.frame - main.frame) / wall).toFixed(1)} a second)${sim != null ? `, ${sim.toFixed(1)} s of game time` : ''}`);
 
     // Next: the game saves the new level; a reload must find it.
     await game.tap('Win_GameOverWindow/Root/View_WinView/btnNext');
@@ -412,7 +422,8 @@ async function run(o) {
     await game.frames(30);
     log(`level 1 won with gold ${over.level.Gold}; now Level ${next.Level}, LogLevel ${next.LogLevel}`);
 
-    await page.reload({ waitUntil: 'load', timeout: 120_000 });
+    const reloaded = await page.reload({ waitUntil: 'load', timeout: 120_000 });
+    check(reloaded?.ok(), `the reload of ${server.url + o.page} answered ${reloaded?.status()}`);
     await game.waitFor('the first drawn frame after the reload', () => window.slingslice?.ready === true, (v) => v === true, 180_000);
     const again = await game.waitState('the main window after the reload', (x) => x.state === 'Main' && hasWindow(x, 'MainWindow'), 60_000);
     checkDrawn(await game.screenshot('after-reload'), 'the main window after the reload');
@@ -421,6 +432,10 @@ async function run(o) {
       `the reload lost the progress: Level ${again.Level}, LogLevel ${again.LogLevel} (saved: ${next.Level}, ${next.LogLevel})`,
     );
     log(`after the reload: Level ${again.Level}, LogLevel ${again.LogLevel}, kept`);
+    await game.tap('Win_MainWindow/Root/btnStart');
+    await game.waitState('the battle after the reload', (x) => x.state === 'Battle' && x.knife?.state === 'ready', 60_000);
+    await game.frames(30);
+    checkDrawn(await game.screenshot('battle-after-reload'), 'the battle after the reload');
   } catch (e) {
     if (game) {
       try {
