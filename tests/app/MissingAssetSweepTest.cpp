@@ -108,7 +108,8 @@ const std::vector<Absence>& Table() {
         {"Prefab/Knife.json", R::Main, R::Done, {"KnifeMgr: no knife template \"Prefab/Knife\""}, false,
          "nothing to throw"},
         {"settings/physics.json", R::Main, R::Done, {"settings/physics.json] not found; using the built-in settings"},
-         false, "the layer table: with every layer meeting every layer the knife never comes to rest ready to throw"},
+         false, "the layer table: with every layer meeting every layer the knife sits ready but a press on it "
+                "reaches another collider first, so nothing can be thrown"},
         {"Prefab/Level2.json", R::Won, R::Done,
          {"LevelMgr: no level template \"Prefab/Level2\"", "LevelMgr: no template for level 2"}, false,
          "the level after the first win: next leaves the finished level 1 in place"},
