@@ -279,21 +279,31 @@ function checkDrawn(shot, what) {
 async function playThrow(game, t, n, detailed) {
   const knife = await game.waitFor('the knife at rest, ready for a throw', () => window.slingslice.knifePoint(), (v) => v && typeof v.x === 'number', 60_000);
   const before = await game.state();
-  const pull = await game.page.evaluate(([dx, dz]) => window.slingslice.pullPoint(dx, dz), [t.dx, t.dz]);
-  check(pull && typeof pull.x === 'number', `throw ${n}: no pull point for (${t.dx}, ${t.dz}): ${JSON.stringify(pull)}`);
+  // Where the pull point is on screen now: the camera may still be settling, so it is asked
+  // again at every step of the drag, as the automation's `pull` point is.
+  const pullPoint = async () => {
+    const p = await game.page.evaluate(([dx, dz]) => window.slingslice.pullPoint(dx, dz), [t.dx, t.dz]);
+    check(p && typeof p.x === 'number', `throw ${n}: no pull point for (${t.dx}, ${t.dz}): ${JSON.stringify(p)}`);
+    return p;
+  };
+  await pullPoint();
   let shotBefore = null;
   if (detailed) shotBefore = await game.screenshot('battle-ready');
 
-  // Press on the knife, drag to the pull point over 12 frames, hold 8, let go.
+  // Press on the knife, drag to the pull point over 12 frames, hold 8, let go there.
   await game.touch('touchStart', knife);
   await game.frames(1);
   const steps = 12;
   for (let i = 1; i <= steps; ++i) {
     const f = i / steps;
+    const pull = await pullPoint();
     await game.touch('touchMove', { x: knife.x + (pull.x - knife.x) * f, y: knife.y + (pull.y - knife.y) * f });
     await game.frames(1);
   }
   await game.frames(8);
+  const last = await pullPoint();
+  await game.touch('touchMove', last);
+  await game.frames(1);
   const held = await game.state();
   if (detailed) {
     check(held.knife?.state === 'aiming', `throw ${n}: the pressed and pulled knife is "${held.knife?.state}", not "aiming"`);
@@ -314,13 +324,16 @@ async function playThrow(game, t, n, detailed) {
   if (detailed) {
     check(flying.state === 'Battle' && flying.knife, `throw ${n}: the level ended at the release (${flying.state})`);
     // Let it travel a little, then see the runway scroll under the following camera.
-    await game.waitState(`throw ${n}: the knife several units up the runway`, (s) => !s.knife || s.knife.position[2] > z0 + 3, 30_000);
+    const travelled = await game.waitState(`throw ${n}: the knife several units up the runway`, (s) => !s.knife || s.knife.position[2] > z0 + 3, 30_000);
     const shotFlying = await game.screenshot('flying');
     checkDrawn(shotFlying, 'the knife in flight');
     const runway = { x0: 0.2, y0: 0.15, x1: 0.8, y1: knife.y / PHONE.viewport.height };
     const share = differingShare(shotBefore.img, shotFlying.img, runway);
     check(share > 0.05, `the runway looks the same before the throw and in flight (${(share * 100).toFixed(1)}% of it changed): ${shotBefore.file}, ${shotFlying.file}`);
-    log(`throw ${n}: knife "${flying.knife.state}" at z ${flying.knife.position[2].toFixed(2)} (rest ${z0.toFixed(2)}); ${(share * 100).toFixed(0)}% of the runway changed on screen`);
+    log(
+      `throw ${n}: knife "${flying.knife.state}" after the release, then at z ${travelled.knife?.position[2].toFixed(2) ?? '?'} ` +
+        `(rest ${z0.toFixed(2)}); ${(share * 100).toFixed(0)}% of the runway changed on screen`,
+    );
   }
 
   // The throw is over when a next one can start or the level has ended.
