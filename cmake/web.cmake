@@ -42,6 +42,11 @@ target_compile_definitions(slingslice PRIVATE GLM_FORCE_RADIANS GLM_ENABLE_EXPER
 target_compile_options(slingslice PRIVATE -Wall -Wextra $<$<COMPILE_LANGUAGE:C>:-w>
                        $<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 target_link_libraries(slingslice PRIVATE ${bullet_libs})
+# Most of a source file's compile time goes on these headers: compiled once for the whole page.
+target_precompile_headers(slingslice PRIVATE <algorithm> <cmath> <functional> <map> <memory> <string>
+                          <unordered_map> <vector> <glm/glm.hpp> <glm/gtc/quaternion.hpp> <nlohmann/json.hpp>)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/engine/platform/web/StbLibrary.c PROPERTIES
+                            SKIP_PRECOMPILE_HEADERS ON)
 
 # What the page packs: the resource tree, and the two fonts where the UI looks for them.
 set(font_dir /usr/share/fonts/truetype/dejavu)

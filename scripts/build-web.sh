@@ -26,11 +26,11 @@ t_start=$(now)
 web_flags="-O2 -fwasm-exceptions -DNDEBUG"
 
 # ---- Bullet, once ------------------------------------------------------------------------------
-bullet_src=$(ls -d "$cache"/bullet-*/ | head -1)
+bullet_src=$(ls -d "$cache"/bullet-*/ | sed -n 1p)
 bullet_src=${bullet_src%/}
 bullet_build=$cache/bullet-wasm
 stamp="$bullet_build/slingslice.stamp"
-want_stamp="$(basename "$bullet_src") $web_flags $(emcc --version | head -1)"
+want_stamp="$(basename "$bullet_src") $web_flags $(emcc --version | sed -n 1p)"
 t_bullet=$(now)
 if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$want_stamp" ]; then
   echo "build-web: building Bullet ($(basename "$bullet_src")) for the web in $bullet_build"
@@ -53,16 +53,20 @@ echo "build-web: Bullet: $(secs "$t_bullet" "$t_game") s ($bullet_note)"
 
 # ---- the game ----------------------------------------------------------------------------------
 page="$build/slingslice.html"
-rm -f "$page" "$build/slingslice.js" "$build/slingslice.wasm" "$build/slingslice.data"
+outputs=("$page" "$build/slingslice.js" "$build/slingslice.wasm" "$build/slingslice.data")
+# A failed link can leave the page of an earlier build behind: it must not pass for this one.
+failed() {
+  rm -f "${outputs[@]}"
+  echo "build-web: $1" >&2
+  exit 1
+}
 emcmake cmake -S "$root" -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_FLAGS_RELEASE="$web_flags" -DCMAKE_CXX_FLAGS_RELEASE="$web_flags" \
-  -DSLINGSLICE_WEB_BULLET_SOURCE="$bullet_src" -DSLINGSLICE_WEB_BULLET_BUILD="$bullet_build" "$@"
-make -C "$build" -j "$jobs" slingslice
-for f in "$page" "$build/slingslice.js" "$build/slingslice.wasm" "$build/slingslice.data"; do
-  if [ ! -s "$f" ]; then
-    echo "build-web: the build did not produce $f" >&2
-    exit 1
-  fi
+  -DSLINGSLICE_WEB_BULLET_SOURCE="$bullet_src" -DSLINGSLICE_WEB_BULLET_BUILD="$bullet_build" "$@" \
+  || failed "the configure step failed"
+make -C "$build" -j "$jobs" slingslice || failed "the build failed"
+for f in "${outputs[@]}"; do
+  [ -s "$f" ] || failed "the build did not produce $f"
 done
 t_end=$(now)
 
@@ -70,13 +74,13 @@ echo "build-web: times: Bullet $(secs "$t_bullet" "$t_game") s ($bullet_note), g
   "total $(secs "$t_start" "$t_end") s"
 total=0
 parts=""
-for f in "$page" "$build/slingslice.js" "$build/slingslice.wasm" "$build/slingslice.data"; do
+for f in "${outputs[@]}"; do
   n=$(stat -c %s "$f")
   total=$((total + n))
   parts="$parts $(basename "$f") $n"
 done
 gz=0
-for f in "$page" "$build/slingslice.js" "$build/slingslice.wasm" "$build/slingslice.data"; do
+for f in "${outputs[@]}"; do
   gz=$((gz + $(gzip -9 -c "$f" | wc -c)))
 done
 echo "build-web: page download size: $total bytes ($(awk -v n=$total 'BEGIN { printf "%.2f", n / 1048576 }') MiB;" \

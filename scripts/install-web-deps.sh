@@ -55,4 +55,4 @@ if ! ls -d "$cache"/bullet-*/src/LinearMath >/dev/null 2>&1; then
     exit 1
   fi
 fi
-echo "install-web-deps: Bullet source in $(ls -d "$cache"/bullet-*/ | head -1)"
+echo "install-web-deps: Bullet source in $(ls -d "$cache"/bullet-*/ | sed -n 1p)"

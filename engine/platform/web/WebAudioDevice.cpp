@@ -26,6 +26,20 @@ EM_JS(int, slingslice_audio_running, (), {
                : 0;
 });
 
+// Browsers start a page's audio only from a user gesture, and on phones a touch's start is not
+// one (its end is). Until the context runs, every touch end, click or key resumes it.
+EM_JS(void, slingslice_audio_unlock, (), {
+    var events = [ 'touchend', 'mouseup', 'click', 'keydown' ];
+    function unlock() {
+        var ctx = (typeof AL != 'undefined' && AL.currentCtx) ? AL.currentCtx.audioCtx : null;
+        if (!ctx) return;
+        if (ctx.state != 'running') ctx.resume();
+        if (ctx.state == 'running')
+            events.forEach(function(e) { document.removeEventListener(e, unlock, true); });
+    }
+    events.forEach(function(e) { document.addEventListener(e, unlock, true); });
+});
+
 }  // namespace
 
 struct WebAudioDevice::Impl {
@@ -84,6 +98,7 @@ std::unique_ptr<WebAudioDevice> WebAudioDevice::Open(std::string* error) {
     }
     m.free = m.all;
     m.mix.resize(static_cast<size_t>(kBufferFrames) * 2);
+    slingslice_audio_unlock();
     d->m_name = "Web Audio (OpenAL) " + std::to_string(rate) + " Hz";
     return d;
 }

@@ -137,6 +137,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
     auto* m = static_cast<WebPlatform::Impl*>(user);
     // Told at once: a page that turns hidden may be frozen or closed before its next frame.
+    Log::Info(e->hidden ? "PLATFORM: the page was hidden" : "PLATFORM: the page is shown again");
     if (m->engine) m->engine->ReportFocus(!e->hidden);
     return EM_FALSE;
 }
