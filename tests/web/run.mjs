@@ -20,8 +20,11 @@
 //
 // Chromium: $SLINGSLICE_CHROMIUM, else `chromium` on the PATH (Debian's launcher script is
 // skipped for the program it starts, so that only the flags below apply). WebGL 2 runs on
-// SwiftShader, Chromium's software renderer, with the GPU process's own fallback; nothing more
-// than --enable-unsafe-swiftshader is needed for it (and --use-gl=swiftshader would break it).
+// SwiftShader, Chromium's software renderer (through ANGLE's Vulkan back end). Debian's
+// chromium 156 falls back to it under --disable-gpu even without flags; --use-angle=swiftshader
+// and --enable-unsafe-swiftshader (playwright passes the latter too) ask for it outright, in case
+// the fallback rules change. --use-gl=swiftshader is not used: without the unsafe flag it leaves
+// the page with no WebGL at all.
 import { spawnSync } from 'node:child_process';
 import { accessSync, constants, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -71,10 +74,9 @@ function parseArgs(argv) {
 }
 
 function usage(error) {
-  const text = readFileSync(fileURLToPath(import.meta.url), 'utf8')
-    .split('\n')
-    .filter((l) => l.startsWith('//'))
-    .slice(0, 24)
+  const lines = readFileSync(fileURLToPath(import.meta.url), 'utf8').split('\n');
+  const text = lines
+    .slice(0, lines.findIndex((l) => !l.startsWith('//')))
     .map((l) => l.replace(/^\/\/ ?/, ''))
     .join('\n');
   if (error) {
