@@ -142,6 +142,16 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) 
     return EM_FALSE;
 }
 
+// The renderer's GL objects die with the context and it cannot make them again: the page is
+// told (it asks the player to reload; the progress is saved already).
+EM_BOOL OnContextLost(int, const void*, void*) {
+    Log::Error("PLATFORM: the WebGL context was lost; nothing more can be drawn until the page is reloaded");
+    EM_ASM({
+        if (Module['onSlingsliceContextLost']) Module['onSlingsliceContextLost']();
+    });
+    return EM_FALSE;
+}
+
 }  // namespace
 
 std::unique_ptr<WebPlatform> WebPlatform::Create(Engine& engine, std::string* error) {
@@ -183,6 +193,7 @@ std::unique_ptr<WebPlatform> WebPlatform::Create(Engine& engine, std::string* er
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, m, EM_FALSE, &OnMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, m, EM_FALSE, &OnMouse);
     emscripten_set_visibilitychange_callback(m, EM_FALSE, &OnVisibility);
+    emscripten_set_webglcontextlost_callback(kCanvas, m, EM_FALSE, &OnContextLost);
     impl->lastTime = emscripten_get_now();
     return std::unique_ptr<WebPlatform>(new WebPlatform(std::move(impl)));
 }
@@ -198,6 +209,7 @@ WebPlatform::~WebPlatform() {
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+    emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, nullptr);
     if (m->context > 0) emscripten_webgl_destroy_context(m->context);
 }
 

@@ -8,7 +8,8 @@
 // the mouse is ignored while a finger is down; touch and mouse events on the canvas do not
 // scroll, zoom or select on the page. The page turning hidden or visible reaches
 // Engine::ReportFocus as soon as the browser reports it (a hidden page may get no further frame).
-// Presenting is the browser's: a frame shows when the main loop callback returns.
+// Presenting is the browser's: a frame shows when the main loop callback returns. A lost WebGL
+// context is logged and reported to the page (Module.onSlingsliceContextLost): drawing stops.
 #pragma once
 
 #include <memory>
