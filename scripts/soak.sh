@@ -9,7 +9,8 @@
 # Options: --levels N, --every M, --program FILE (play with this program as it is; nothing is
 # built), --build DIR (the sanitizer build to use or make; default build-asan, as the test
 # command), --growth KB (the most the resident memory may grow from the first print after the
-# warm-up to the last; default 8192).
+# warm-up to the last; default 8192), --quick (the autoplayer's quick search, `--search quick`:
+# a coarser grid of candidate throws, for the short soak of the test command).
 # "Flat": the first print made once the three level layouts have each been played is the base;
 # no later print may exceed it by more than the allowed growth. Exit code 0 when everything held,
 # 1 otherwise (the reason is printed).
@@ -20,6 +21,7 @@ every=50
 program=""
 build=${SLINGSLICE_ASAN_BUILD_DIR:-$root/build-asan}
 growth=8192
+search=full
 while [ $# -gt 0 ]; do
   case "$1" in
     --levels) levels=$2; shift 2 ;;
@@ -27,6 +29,7 @@ while [ $# -gt 0 ]; do
     --program) program=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
     --growth) growth=$2; shift 2 ;;
+    --quick) search=quick; shift ;;
     *) echo "soak.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -53,7 +56,7 @@ fi
 echo "soak: $levels levels with $program (memory every $every levels)"
 start=$(date +%s)
 set +e
-"$program" --headless --autoplay "$levels" --report json --memory-every "$every" --data-dir "$work/data" \
+"$program" --headless --autoplay "$levels" --report json --memory-every "$every" --search "$search" --data-dir "$work/data" \
   >"$work/levels.jsonl" 2>"$work/stderr.txt"
 rc=$?
 set -e

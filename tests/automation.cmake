@@ -4,8 +4,9 @@
 #   the time and proves nothing more). Left out of the sanitizer build: it checks the content,
 #   which the normal build already does, and costs minutes there.
 # - soak_short: the autoplayer plays 20 levels in one run and the run stays clean (no error, no
-#   sanitizer report, flat resident memory): scripts/soak.sh --levels 20, the short form of the
-#   500-level soak. The soak is a sanitizer run, so it runs in the sanitizer build only
+#   sanitizer report, flat resident memory): scripts/soak.sh --levels 20 --quick, the short form
+#   of the 500-level soak, with the autoplayer's quick search (the search is the most of its cost,
+#   and the levels are checked by check_levels). The soak is a sanitizer run, so it runs in the sanitizer build only
 #   (build-asan, which the test command also runs).
 # - program_determinism: the program's autoplayer run, and its recording replayed twice, end in
 #   the same state. Normal build only (the suite's AutoPlayerTest checks the same in-process, in
@@ -13,7 +14,7 @@
 find_program(SLINGSLICE_BASH bash)
 if(SLINGSLICE_BASH AND SLINGSLICE_SANITIZE)
   add_test(NAME soak_short
-           COMMAND ${SLINGSLICE_BASH} ${CMAKE_SOURCE_DIR}/scripts/soak.sh --levels 20 --every 5
+           COMMAND ${SLINGSLICE_BASH} ${CMAKE_SOURCE_DIR}/scripts/soak.sh --levels 20 --every 5 --quick
                    --program $<TARGET_FILE:slingslice>)
   set_tests_properties(soak_short PROPERTIES TIMEOUT 1500 ENVIRONMENT "SLINGSLICE_DATA_DIR=")
 endif()

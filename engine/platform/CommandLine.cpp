@@ -128,6 +128,13 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                 r.error = "--memory-every wants a whole number of levels above 0, not \"" + value + "\"";
                 return r;
             }
+        } else if (name == "--search") {
+            if (!takeValue("quick or full")) return r;
+            if (value != "quick" && value != "full") {
+                r.error = "--search wants quick or full, not \"" + value + "\"";
+                return r;
+            }
+            o.quickSearch = value == "quick";
         } else if (name == "--jobs") {
             if (!takeValue("a number")) return r;
             if (!ParseInt(value, o.jobs) || o.jobs < 1 || o.jobs > 64) {
@@ -186,7 +193,9 @@ std::string CommandLineUsage(const std::string& program) {
            "  --state-out FILE    write the game's state as JSON at the end\n"
            "  --memory-every N    with --autoplay: print the resident memory every N levels\n"
            "  --jobs N            with --autoplay: candidate throws tried at once (default: up\n"
-           "                      to 4, by the machine)\n";
+           "                      to 4, by the machine)\n"
+           "  --search quick      with --autoplay: try fewer candidate throws (a coarser grid),\n"
+           "                      for runs that test the program rather than the levels\n";
 }
 
 std::string ResolveDataDir(const std::string& option, const std::function<const char*(const char*)>& getenv) {

@@ -32,6 +32,7 @@ struct CommandLineOptions {
     bool reportJson = false;
     int memoryEvery = 0;  // 0 = never
     int jobs = 0;         // 0 = from the machine
+    bool quickSearch = false;
 };
 
 struct CommandLineResult {

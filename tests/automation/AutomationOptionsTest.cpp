@@ -11,7 +11,8 @@ using engine::ParseCommandLine;
 
 TEST(AutomationOptions, AreReadFromTheCommandLine) {
     const auto r = ParseCommandLine({"--headless", "--autoplay", "3", "--report=json", "--record", "plan.txt",
-                                     "--state-out", "end.json", "--memory-every", "50", "--jobs", "2"});
+                                     "--state-out", "end.json", "--memory-every", "50", "--jobs", "2",
+                                     "--search", "quick"});
     ASSERT_TRUE(r.Ok()) << r.error;
     const AutomationOptions a = AutomationOptions::From(r.options, false);
     EXPECT_EQ(a.autoplay, 3);
@@ -20,6 +21,7 @@ TEST(AutomationOptions, AreReadFromTheCommandLine) {
     EXPECT_EQ(a.stateOut, "end.json");
     EXPECT_EQ(a.memoryEvery, 50);
     EXPECT_EQ(a.jobs, 2);
+    EXPECT_TRUE(a.quickSearch);
     EXPECT_FALSE(a.windowed);
     EXPECT_TRUE(Automation(a).Active());
 
@@ -48,6 +50,7 @@ TEST(AutomationOptions, BadOnesAreRefusedWithOneLine) {
         {{"--script"}, "--script needs a script file"},
         {{"--memory-every", "-5"}, "--memory-every wants"},
         {{"--jobs", "0"}, "--jobs wants a number from 1 to 64"},
+        {{"--search", "fast"}, "--search wants quick or full"},
         {{"--script", "a.txt", "--autoplay", "2"}, "--script and --autoplay cannot be used together"},
     };
     for (const auto& c : cases) {

@@ -62,6 +62,17 @@ public:
         /// Prefer gold over distance (the level check's setting): a slice is worth this much
         /// runway.
         float goldWeight = 2.0f;
+
+        /// A coarser grid (7 depths by 5 offsets instead of 13 by 7) and two safety checks: it
+        /// takes less than half the time and still wins the three shipped levels (with less gold
+        /// on some). The short soak uses it: there the program is under test, not the levels.
+        static Options Quick() {
+            Options o;
+            o.backStep = 0.2f;
+            o.asideSteps = 2;
+            o.safetyChecks = 2;
+            return o;
+        }
     };
 
     AutoPlayer(ActionExecutor& exec, LevelReporter& reporter, Options options);

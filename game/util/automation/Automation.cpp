@@ -47,6 +47,7 @@ AutomationOptions AutomationOptions::From(const engine::CommandLineOptions& o, b
     a.reportJson = o.reportJson;
     a.memoryEvery = o.memoryEvery;
     a.jobs = o.jobs;
+    a.quickSearch = o.quickSearch;
     a.windowed = windowed;
     return a;
 }
@@ -92,7 +93,7 @@ bool Automation::Prepare(engine::Engine& eng, const std::string& dataDir, std::s
     if (m_o.autoplay > 0) {
         m_reporter = std::make_unique<LevelReporter>(stdout, m_o.reportJson);
         if (!m_o.windowed) {
-            AutoPlayer::Options po;
+            AutoPlayer::Options po = m_o.quickSearch ? AutoPlayer::Options::Quick() : AutoPlayer::Options{};
             po.levels = m_o.autoplay;
             po.parallel = m_o.jobs;
             m_player = std::make_unique<AutoPlayer>(m_exec, *m_reporter, po);
@@ -139,7 +140,8 @@ bool Automation::StartPlanner(engine::Engine& eng, const std::string& program, c
         "--data-dir", dir,
         "--assets",   assetsDir,
         "--size",     std::to_string(eng.ScreenWidth()) + "x" + std::to_string(eng.ScreenHeight()),
-        "--jobs",     std::to_string(m_o.jobs)};
+        "--jobs",     std::to_string(m_o.jobs),
+        "--search",   m_o.quickSearch ? "quick" : "full"};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());

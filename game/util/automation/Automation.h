@@ -38,8 +38,9 @@ struct AutomationOptions {
     std::string record;
     int autoplay = 0;  // levels; 0 = off
     bool reportJson = false;
-    int memoryEvery = 0;  // print the resident memory every N levels (0 = never)
-    int jobs = 0;         // candidate throws tried at once (0 = from the machine)
+    int memoryEvery = 0;       // print the resident memory every N levels (0 = never)
+    int jobs = 0;              // candidate throws tried at once (0 = from the machine)
+    bool quickSearch = false;  // the autoplayer's quick search (AutoPlayer::Options::Quick)
     bool windowed = false;
 
     /// The automation options of the command line (`windowed`: the game runs in a window).
