@@ -925,14 +925,15 @@ void GlRenderer::SetShadowMapSize(int texels) {
 void GlRenderer::DrawFrame(const RenderFrame& f, const UiDrawList& ui) {
     ++m->frameNo;
     // By default about one shadow texel per screen pixel along the screen's longer side: finer
-    // costs a software rasteriser a lot and shows little.
+    // costs a software rasteriser a lot and shows little. At most 2048 (16 MB of depth): a
+    // phone's screen would ask for 4096, four times the memory, and the runway gains nothing.
     if (m->shadowFailed) {
         m->shadowSize = 0;
     } else if (m->shadowRequest >= 0) {
         m->shadowSize = m->shadowRequest;
     } else {
         int size = 1024;
-        while (size < std::max(f.width, f.height) && size < 4096)
+        while (size < std::max(f.width, f.height) && size < 2048)
             size *= 2;
         m->shadowSize = size;
     }
