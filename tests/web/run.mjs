@@ -425,7 +425,11 @@ async function run(o) {
       throw new Failure(`level 1 is not over after the ${throws.length} throws the autoplayer chose (gold ${s.level?.Gold})`);
     }
     const over = await game.waitState('the game-over window', (x) => hasWindow(x, 'GameOverWindow'), 60_000);
+    // The window as it settles: once its button takes a press, and a second later.
+    await game.buttonPoint(over.level?.IsSucceed ? 'Win_GameOverWindow/Root/View_WinView/btnNext' : 'Win_GameOverWindow/Root/View_LoseView/btnReplay');
     await game.screenshot('game-over');
+    await game.frames(60);
+    await game.screenshot('game-over-later');
     check(over.level?.IsSucceed, `level 1 was lost in the browser with the autoplayer's throws (gold ${over.level?.Gold}); the desktop program won with them`);
     const wall = (Date.now() - mainAt) / 1000;
     const sim = over.sim_seconds != null && main.sim_seconds != null ? over.sim_seconds - main.sim_seconds : null;
