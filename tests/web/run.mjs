@@ -206,6 +206,7 @@ class Game {
     this.cdp = cdp;
     this.shots = shots;
     this.shotCount = 0;
+    this.fault = null; // an uncaught error or a crash of the page
   }
 
   state() {
@@ -224,6 +225,8 @@ class Game {
         last = `error: ${e.message}`;
       }
       if (ok(last)) return last;
+      // A page that threw or crashed will not get there: say so now rather than at the timeout.
+      check(!this.fault, `${what}: ${this.fault}`);
       check(Date.now() < until, `${what}: not within ${seconds(timeoutMs)} (last seen: ${JSON.stringify(last)?.slice(0, 600)})`);
       await new Promise((r) => setTimeout(r, 50));
     }
@@ -382,10 +385,16 @@ async function run(o) {
     log(`${executablePath} ${browser.browser()?.version() ?? ''}, page ${server.url}${o.page}`);
     const page = browser.pages()[0] || (await browser.newPage());
     page.on('console', (m) => consoleLines.push(`[${m.type()}] ${m.text()}`));
-    page.on('pageerror', (e) => consoleLines.push(`[pageerror] ${e.message}`));
-    page.on('crash', () => consoleLines.push('[crash] the page crashed'));
     const cdp = await browser.newCDPSession(page);
     game = new Game(page, cdp, o.shots);
+    page.on('pageerror', (e) => {
+      consoleLines.push(`[pageerror] ${e.message}`);
+      game.fault = game.fault || `the page threw: ${e.message}`;
+    });
+    page.on('crash', () => {
+      consoleLines.push('[crash] the page crashed');
+      game.fault = game.fault || 'the page crashed';
+    });
 
     // First load: the main window on a drawn screen.
     const loaded = await page.goto(server.url + o.page, { waitUntil: 'load', timeout: 120_000 });
