@@ -16,7 +16,8 @@
 // headless, with a fresh data folder: --desktop, default $SLINGSLICE_DESKTOP or build/slingslice),
 // or those given with --throws. Screenshots and the page's console go to FOLDER/test-shots/.
 // --self-test runs the same steps against a small stand-in page (fixtures/harness-selftest.html)
-// to check the harness and the browser without the game.
+// to check the harness and the browser without the game. The whole run fails after
+// $SLINGSLICE_WEB_TEST_LIMIT seconds (default 1200).
 //
 // Chromium: $SLINGSLICE_CHROMIUM, else `chromium` on the PATH (Debian's launcher script is
 // skipped for the program it starts, so that only the flags below apply). WebGL 2 runs on
@@ -373,6 +374,9 @@ async function run(o) {
     },
   });
   const profile = mkdtempSync(join(tmpdir(), 'slingslice-chromium-'));
+  // Also on an exit by the time limit: playwright's own exit handler, added at the launch, kills
+  // the browser first.
+  const removeProfile = () => rmSync(profile, { recursive: true, force: true });
   let browser;
   let game;
   try {
@@ -382,6 +386,7 @@ async function run(o) {
       args: CHROMIUM_ARGS,
       ...PHONE,
     });
+    process.on('exit', removeProfile);
     log(`${executablePath} ${browser.browser()?.version() ?? ''}, page ${server.url}${o.page}`);
     const page = browser.pages()[0] || (await browser.newPage());
     page.on('console', (m) => consoleLines.push(`[${m.type()}] ${m.text()}`));
@@ -478,11 +483,21 @@ async function run(o) {
     writeFileSync(join(o.shots, 'console.txt'), consoleLines.join('\n') + '\n');
     if (browser) await browser.close().catch(() => {});
     await server.close();
-    rmSync(profile, { recursive: true, force: true });
+    process.off('exit', removeProfile);
+    removeProfile();
   }
 }
 
 const options = parseArgs(process.argv);
+// A page stuck in a loop never answers the probes, and nothing then times out: the whole run has
+// a limit of its own (SLINGSLICE_WEB_TEST_LIMIT seconds, default 20 minutes). Playwright kills
+// the browser when the process exits.
+const limitMs = Number(process.env.SLINGSLICE_WEB_TEST_LIMIT || 1200) * 1000;
+setTimeout(() => {
+  console.error(`browser test: FAILED: not finished within ${seconds(limitMs)} (the page stopped answering?)`);
+  console.error(`browser test: screenshots in ${options.shots}`);
+  process.exit(1);
+}, limitMs).unref();
 try {
   await run(options);
   log(`passed in ${seconds(Date.now() - started)}; screenshots in ${options.shots}`);
