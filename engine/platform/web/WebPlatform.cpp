@@ -24,6 +24,27 @@ EM_JS(void, slingslice_canvas_origin, (double* x, double* y), {
     HEAPF64[y >> 3] = r.top;
 });
 
+// Whether the browser draws WebGL in software (SwiftShader, llvmpipe), asked of a throwaway
+// context: the page's own context takes its edge smoothing once, at creation. Browsers that hide
+// the renderer's name count as hardware.
+EM_JS(int, slingslice_software_webgl, (), {
+    try {
+        var gl = document.createElement('canvas').getContext('webgl2');
+        if (!gl) return 0;
+        var info = gl.getExtension('WEBGL_debug_renderer_info');
+        var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) || '');
+        var lose = gl.getExtension('WEBGL_lose_context');
+        if (lose) lose.loseContext();
+        name = name.toLowerCase();
+        var soft = [ 'swiftshader', 'llvmpipe', 'softpipe', 'software' ];
+        for (var i = 0; i < soft.length; i++)
+            if (name.indexOf(soft[i]) >= 0) return 1;
+        return 0;
+    } catch (e) {
+        return 0;
+    }
+});
+
 enum class PointerKind : int32_t { Down, Move, Up };
 
 struct PointerEvent {
@@ -36,6 +57,7 @@ struct PointerEvent {
 struct WebPlatform::Impl {
     Engine* engine = nullptr;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    bool software = false;  // WebGL drawn in software: no edge smoothing
     double lastTime = 0;
     // Buffered between frames, fed to the input at frame step 1.
     std::vector<PointerEvent> events;
@@ -171,8 +193,11 @@ std::unique_ptr<WebPlatform> WebPlatform::Create(Engine& engine, std::string* er
     attr.alpha = EM_FALSE;
     attr.depth = EM_TRUE;
     attr.stencil = EM_FALSE;
-    // Edge smoothing costs little on a phone's GPU and the picture is all diagonal edges.
-    attr.antialias = EM_TRUE;
+    // Edge smoothing costs little on a phone's GPU and the picture is all diagonal edges; a
+    // software renderer pays for it with half its frame rate, so there it stays off, as on the
+    // desktop.
+    impl->software = slingslice_software_webgl() != 0;
+    attr.antialias = impl->software ? EM_FALSE : EM_TRUE;
     attr.premultipliedAlpha = EM_TRUE;
     attr.preserveDrawingBuffer = EM_FALSE;
     attr.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
@@ -234,7 +259,8 @@ Vec2 WebPlatform::DrawableToPage(const Vec2& pixel) const {
 std::string WebPlatform::Describe() const {
     return "WebGL 2 context on " + std::string(kCanvas) + ", drawing buffer " + std::to_string(m->drawW) +
            "x" + std::to_string(m->drawH) + " for " + std::to_string(static_cast<int>(m->cssW)) + "x" +
-           std::to_string(static_cast<int>(m->cssH)) + " CSS pixels";
+           std::to_string(static_cast<int>(m->cssH)) + " CSS pixels" +
+           (m->software ? ", software WebGL (no edge smoothing)" : ", edge smoothing");
 }
 
 void WebPlatform::PollEvents(Engine& engine) {
