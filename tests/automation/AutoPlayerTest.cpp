@@ -25,7 +25,8 @@ TEST_F(AutoPlayerTest, WinsLevelOneAndWhatItDidReplaysExactly) {
         kinds.push_back(a.kind);
     });
     LevelReporter reporter(nullptr, false);
-    AutoPlayer::Options options;
+    // The quick search plays the same way with fewer tries (the full one is the level check's).
+    AutoPlayer::Options options = AutoPlayer::Options::Quick();
     options.levels = 1;
     options.parallel = 2;
     AutoPlayer player(exec, reporter, options);
