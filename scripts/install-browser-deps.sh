@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the browser test (tests/web/) needs on Debian 12: Debian's chromium, and
 # playwright-core from the npm registry at the version pinned in tests/web/package-lock.json
-# (npm ci; no browser is downloaded: the test drives the system's chromium). Node.js and npm
-# come with the machine. Only what is missing is installed; uses sudo for apt when not root.
+# (npm ci; no browser is downloaded: the test drives the system's chromium), with Node.js and
+# npm: the machine's own where it has them, else Debian's (Node.js 18; playwright-core is pinned
+# at a version that runs on it). Only what is missing is installed; uses sudo for apt when not
+# root.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 web="$root/tests/web"
@@ -20,12 +22,20 @@ else
     --no-install-recommends chromium
 fi
 
-for tool in node npm; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "install-browser-deps: $tool is missing (the browser test needs Node.js 20 or newer with npm)" >&2
-    exit 1
-  fi
-done
+apt_packages=()
+command -v node >/dev/null || apt_packages+=(nodejs)
+command -v npm >/dev/null || apt_packages+=(npm)
+if [ ${#apt_packages[@]} -gt 0 ]; then
+  echo "install-browser-deps: installing ${apt_packages[*]}"
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -q
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q \
+    --no-install-recommends "${apt_packages[@]}"
+fi
+major=$(node -p 'process.versions.node.split(".")[0]')
+if [ "$major" -lt 18 ]; then
+  echo "install-browser-deps: Node.js $(node --version) is too old (the browser test needs 18 or newer)" >&2
+  exit 1
+fi
 
 # npm ci only when the installed tree is not the locked one.
 want=$(node -p "require('$web/package-lock.json').packages['node_modules/playwright-core'].version")
