@@ -19,6 +19,7 @@
 
 #include "engine/analytics/AnalyticsLog.h"
 #include "engine/assets/DataFolder.h"
+#include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
@@ -108,9 +109,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string scene = opt.scene.empty() ? kDefaultScene : opt.scene;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(assetsDir) / "Scenes" / (scene + ".json"),
-                                          ec)) {
+    // Asked of the resource loader, which also refuses a name that would leave the folder.
+    Resources::SetRoot(assetsDir);
+    const bool hasScene = Resources::Exists(SceneLoader::kFolder + scene);
+    Resources::SetRoot("");  // from here on the engine's configuration names the folder
+    if (!hasScene) {
         std::fprintf(stderr, "slingslice: the assets folder \"%s\" has no scene \"%s\" (Scenes/%s.json)\n",
                      assetsDir.c_str(), scene.c_str(), scene.c_str());
         return 1;
@@ -118,7 +121,7 @@ int main(int argc, char** argv) {
 
     // Data folder and log.
     const std::string dataDir = ResolveDataDir(opt.dataDir, [](const char* n) { return std::getenv(n); });
-    std::error_code mkdirError;
+    std::error_code mkdirError, ec;
     std::filesystem::create_directories(dataDir, mkdirError);
     if (!std::filesystem::is_directory(dataDir, ec)) {
         std::fprintf(stderr, "slingslice: cannot create the data folder \"%s\"%s%s\n", dataDir.c_str(),

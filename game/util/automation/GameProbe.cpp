@@ -105,24 +105,6 @@ json VecJson(const engine::Vec3& v) {
     return json::array({v.x, v.y, v.z});
 }
 
-const char* PlayerStateName(PlayerState s) {
-    switch (s) {
-        case PlayerState::Wait:
-            return "Wait";
-        case PlayerState::Drag:
-            return "Drag";
-        case PlayerState::Shoot:
-            return "Shoot";
-        case PlayerState::Finish:
-            return "Finish";
-        case PlayerState::Move:
-            return "Move";
-        case PlayerState::Final:
-            return "Final";
-    }
-    return "?";
-}
-
 }  // namespace
 
 uint64_t GameProbe::StateHash() {
@@ -179,7 +161,7 @@ int32_t GameProbe::PlayerStateValue() {
 
 std::string GameProbe::PlayerStateText() {
     const PlayerItemView* p = PlayerMgr::Instance().ItemView();
-    return p ? PlayerStateName(p->State()) : "none";
+    return p ? ::PlayerStateText(p->State()) : "none";
 }
 
 std::string GameProbe::KnifeStateText() {
@@ -235,7 +217,7 @@ json GameProbe::State() {
     if (const PlayerItemView* p = PlayerMgr::Instance().ItemView(); p && p->ItemGO()) {
         json pj;
         pj["position"] = VecJson(p->ItemGO()->transform()->Position());
-        pj["state"] = PlayerStateName(p->State());
+        pj["state"] = ::PlayerStateText(p->State());
         pj["CurIndex"] = p->CurIndex();
         j["player"] = pj;
     } else {

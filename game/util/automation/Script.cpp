@@ -4,33 +4,34 @@
 #include <charconv>
 #include <cmath>
 
+#include "frame/GameStateMgr.h"
+#include "play/level/PlayerState.h"
+
 namespace {
 
 constexpr int kDefaultUntilFrames = 3600;
 
-struct Named {
-    const char* name;
-    int32_t value;
-};
-constexpr std::array<Named, 5> kGameStates{
-    {{"None", 0}, {"Loading", 1}, {"Main", 2}, {"Battle", 3}, {"GameOver", 4}}};
-constexpr std::array<Named, 6> kPlayerStates{
-    {{"Wait", 0}, {"Drag", 1}, {"Shoot", 2}, {"Finish", 3}, {"Move", 4}, {"Final", 5}}};
+// The states a script can wait for, named as the game names them.
+constexpr std::array kGameStates{GameState::None, GameState::Loading, GameState::Main, GameState::Battle,
+                                 GameState::GameOver};
+constexpr std::array kPlayerStates{PlayerState::Wait,   PlayerState::Drag, PlayerState::Shoot,
+                                   PlayerState::Finish, PlayerState::Move, PlayerState::Final};
 
-template <size_t N>
-bool Lookup(const std::array<Named, N>& table, std::string_view name, int32_t& out) {
-    for (const Named& n : table)
-        if (name == n.name) {
-            out = n.value;
+std::string StateText(GameState s) {
+    return GameStateText(s);
+}
+std::string StateText(PlayerState s) {
+    return PlayerStateText(s);
+}
+
+template <typename State, size_t N>
+bool Lookup(const std::array<State, N>& states, std::string_view name, int32_t& out) {
+    for (State s : states)
+        if (name == StateText(s)) {
+            out = static_cast<int32_t>(s);
             return true;
         }
     return false;
-}
-template <size_t N>
-const char* NameOf(const std::array<Named, N>& table, int32_t value) {
-    for (const Named& n : table)
-        if (n.value == value) return n.name;
-    return "?";
 }
 
 std::vector<std::string_view> Words(std::string_view line) {
@@ -300,9 +301,9 @@ std::string FormatScriptAction(const ScriptAction& a) {
             else if (a.until == UntilKind::Button)
                 add("until button " + a.text);
             else if (a.until == UntilKind::GameState)
-                add(std::string("until state ") + NameOf(kGameStates, a.stateValue));
+                add(std::string("until state ") + StateText(static_cast<GameState>(a.stateValue)));
             else
-                add(std::string("until player ") + NameOf(kPlayerStates, a.stateValue));
+                add(std::string("until player ") + StateText(static_cast<PlayerState>(a.stateValue)));
             add(std::to_string(a.count));
             break;
         case ActionKind::Down:
