@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     eng.AddSystem(std::make_unique<engine::PhysicsWorld>());
 
     const auto problems = TemplateCheck::CheckShipped();
-    for (const TemplateProblem& p : problems) std::printf("%s\n", p.Text().c_str());
+    for (const TemplateProblem& p : problems)
+        std::printf("%s\n", p.Text().c_str());
     if (problems.empty()) {
         std::printf("check_templates: %zu levels, the player and the environment are complete\n",
                     TemplateCheck::ShippedLevels().size());

@@ -23,7 +23,8 @@ State& St() {
 std::string IsoNow() {
     const auto now = Clock::Now();
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm tm{};
     gmtime_r(&t, &tm);
     char buf[64];
@@ -38,7 +39,9 @@ void AnalyticsLog::SetPath(const std::string& path) {
     St().reportedFailure = false;
 }
 
-const std::string& AnalyticsLog::Path() { return St().path; }
+const std::string& AnalyticsLog::Path() {
+    return St().path;
+}
 
 void AnalyticsLog::Append(const std::string& service, nlohmann::json record) {
     record["time"] = IsoNow();
@@ -58,7 +61,11 @@ void AnalyticsLog::Append(const std::string& service, nlohmann::json record) {
     if (s.lines.size() > 1000) s.lines.erase(s.lines.begin(), s.lines.begin() + 500);
 }
 
-const std::vector<std::string>& AnalyticsLog::Lines() { return St().lines; }
-void AnalyticsLog::ClearMemory() { St().lines.clear(); }
+const std::vector<std::string>& AnalyticsLog::Lines() {
+    return St().lines;
+}
+void AnalyticsLog::ClearMemory() {
+    St().lines.clear();
+}
 
 }  // namespace engine

@@ -9,7 +9,7 @@ namespace {
 struct State {
     bool initialized = false;
     bool initFails = false;
-    std::function<void(bool)> onHide;
+    std::function<void(bool)> onGameShown;
 };
 State& St() {
     static State s;
@@ -21,34 +21,44 @@ nlohmann::json ToJson(const AppEventValue& v) {
 }
 }  // namespace
 
-bool FacebookSdk::IsInitialized() { return St().initialized; }
+bool FacebookSdk::IsInitialized() {
+    return St().initialized;
+}
 
-void FacebookSdk::Init(std::function<void()> onInitComplete, std::function<void(bool)> onHideUnity) {
+void FacebookSdk::Init(std::function<void()> onInitComplete, std::function<void(bool)> onGameShown) {
     State& s = St();
-    s.onHide = std::move(onHideUnity);
+    s.onGameShown = std::move(onGameShown);
     s.initialized = !s.initFails;
     AnalyticsLog::Append("Facebook", {{"event", "Init"}, {"success", s.initialized}});
     if (onInitComplete) onInitComplete();
 }
 
-void FacebookSdk::ActivateApp() { AnalyticsLog::Append("Facebook", {{"event", "ActivateApp"}}); }
+void FacebookSdk::ActivateApp() {
+    AnalyticsLog::Append("Facebook", {{"event", "ActivateApp"}});
+}
 
-void FacebookSdk::LogAppEvent(const std::string& name, std::optional<float> valueToSum, const AppEventParams* params) {
+void FacebookSdk::LogAppEvent(const std::string& name, std::optional<float> valueToSum,
+                              const AppEventParams* params) {
     nlohmann::json rec = {{"event", "AppEvent"}, {"name", name}};
     if (valueToSum) rec["valueToSum"] = *valueToSum;
     nlohmann::json p = nlohmann::json::object();
     if (params)
-        for (const auto& [k, v] : *params) p[k] = ToJson(v);
+        for (const auto& [k, v] : *params)
+            p[k] = ToJson(v);
     rec["parameters"] = std::move(p);
     AnalyticsLog::Append("Facebook", std::move(rec));
 }
 
-void FacebookSdk::SetInitFailsForTest(bool fails) { St().initFails = fails; }
-
-void FacebookSdk::SimulateHide(bool isGameShown) {
-    if (St().onHide) St().onHide(isGameShown);
+void FacebookSdk::SetInitFailsForTest(bool fails) {
+    St().initFails = fails;
 }
 
-void FacebookSdk::ResetForTest() { St() = State{}; }
+void FacebookSdk::SimulateHide(bool isGameShown) {
+    if (St().onGameShown) St().onGameShown(isGameShown);
+}
+
+void FacebookSdk::ResetForTest() {
+    St() = State{};
+}
 
 }  // namespace engine

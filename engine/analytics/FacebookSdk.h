@@ -19,11 +19,12 @@ class FacebookSdk {
 public:
     static bool IsInitialized();
     /// Initialises; calls `onInitComplete` when done (also on failure: IsInitialized tells).
-    /// `onHideUnity` is kept and called with whether the game is shown when the SDK covers or
+    /// `onGameShown` is kept and called with whether the game is shown when the SDK covers or
     /// uncovers the game (ours never does unless a test calls SimulateHide).
-    static void Init(std::function<void()> onInitComplete, std::function<void(bool isGameShown)> onHideUnity);
+    static void Init(std::function<void()> onInitComplete, std::function<void(bool isGameShown)> onGameShown);
     static void ActivateApp();
-    static void LogAppEvent(const std::string& name, std::optional<float> valueToSum, const AppEventParams* params);
+    static void LogAppEvent(const std::string& name, std::optional<float> valueToSum,
+                            const AppEventParams* params);
 
     // ---- tests ----
     static void SetInitFailsForTest(bool fails);

@@ -8,10 +8,14 @@ bool g_initialized = false;
 
 const char* StatusName(GAProgressionStatus s) {
     switch (s) {
-        case GAProgressionStatus::Start: return "Start";
-        case GAProgressionStatus::Complete: return "Complete";
-        case GAProgressionStatus::Fail: return "Fail";
-        case GAProgressionStatus::Undefined: break;
+        case GAProgressionStatus::Start:
+            return "Start";
+        case GAProgressionStatus::Complete:
+            return "Complete";
+        case GAProgressionStatus::Fail:
+            return "Fail";
+        case GAProgressionStatus::Undefined:
+            break;
     }
     return "Undefined";
 }
@@ -23,7 +27,9 @@ void GameAnalytics::Initialize() {
     AnalyticsLog::Append("GameAnalytics", {{"event", "Initialize"}});
 }
 
-bool GameAnalytics::IsInitialized() { return g_initialized; }
+bool GameAnalytics::IsInitialized() {
+    return g_initialized;
+}
 
 void GameAnalytics::NewProgressionEvent(GAProgressionStatus status, const std::string& progression01) {
     nlohmann::json rec = {{"event", "Progression"},
@@ -34,6 +40,8 @@ void GameAnalytics::NewProgressionEvent(GAProgressionStatus status, const std::s
     AnalyticsLog::Append("GameAnalytics", std::move(rec));
 }
 
-void GameAnalytics::ResetForTest() { g_initialized = false; }
+void GameAnalytics::ResetForTest() {
+    g_initialized = false;
+}
 
 }  // namespace engine

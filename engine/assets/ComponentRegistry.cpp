@@ -20,11 +20,14 @@ std::unique_ptr<Component> ComponentRegistry::Create(const std::string& typeName
     return it->second();
 }
 
-bool ComponentRegistry::Has(const std::string& typeName) { return Table().count(typeName) > 0; }
+bool ComponentRegistry::Has(const std::string& typeName) {
+    return Table().count(typeName) > 0;
+}
 
 std::vector<std::string> ComponentRegistry::Names() {
     std::vector<std::string> out;
-    for (auto& [k, v] : Table()) out.push_back(k);
+    for (auto& [k, v] : Table())
+        out.push_back(k);
     return out;
 }
 

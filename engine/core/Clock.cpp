@@ -13,10 +13,18 @@ std::optional<Clock::TimePoint>& Override() {
 }
 }  // namespace
 
-Clock::TimePoint Clock::Now() { return Override() ? *Override() : std::chrono::system_clock::now(); }
-void Clock::SetNowForTest(TimePoint tp) { Override() = tp; }
-void Clock::ClearNowForTest() { Override().reset(); }
-bool Clock::IsOverridden() { return Override().has_value(); }
+Clock::TimePoint Clock::Now() {
+    return Override() ? *Override() : std::chrono::system_clock::now();
+}
+void Clock::SetNowForTest(TimePoint tp) {
+    Override() = tp;
+}
+void Clock::ClearNowForTest() {
+    Override().reset();
+}
+bool Clock::IsOverridden() {
+    return Override().has_value();
+}
 
 Clock::TimePoint Clock::FromLocal(int year, int month, int day, int hour, int minute, int second) {
     std::tm tm{};
@@ -38,21 +46,28 @@ SystemLanguage LanguageFromLocale(const std::string& locale) {
         lang += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     }
     static const std::map<std::string, SystemLanguage> table = {
-        {"af", SystemLanguage::Afrikaans}, {"ar", SystemLanguage::Arabic},    {"eu", SystemLanguage::Basque},
-        {"be", SystemLanguage::Belarusian}, {"bg", SystemLanguage::Bulgarian}, {"ca", SystemLanguage::Catalan},
-        {"zh", SystemLanguage::Chinese},   {"cs", SystemLanguage::Czech},     {"da", SystemLanguage::Danish},
-        {"nl", SystemLanguage::Dutch},     {"en", SystemLanguage::English},   {"et", SystemLanguage::Estonian},
-        {"fo", SystemLanguage::Faroese},   {"fi", SystemLanguage::Finnish},   {"fr", SystemLanguage::French},
-        {"de", SystemLanguage::German},    {"el", SystemLanguage::Greek},     {"he", SystemLanguage::Hebrew},
-        {"hu", SystemLanguage::Hungarian}, {"is", SystemLanguage::Icelandic}, {"id", SystemLanguage::Indonesian},
-        {"it", SystemLanguage::Italian},   {"ja", SystemLanguage::Japanese},  {"ko", SystemLanguage::Korean},
-        {"lv", SystemLanguage::Latvian},   {"lt", SystemLanguage::Lithuanian}, {"nb", SystemLanguage::Norwegian},
-        {"no", SystemLanguage::Norwegian}, {"nn", SystemLanguage::Norwegian}, {"pl", SystemLanguage::Polish},
-        {"pt", SystemLanguage::Portuguese}, {"ro", SystemLanguage::Romanian}, {"ru", SystemLanguage::Russian},
-        {"sh", SystemLanguage::SerboCroatian}, {"hr", SystemLanguage::SerboCroatian},
-        {"sr", SystemLanguage::SerboCroatian}, {"sk", SystemLanguage::Slovak}, {"sl", SystemLanguage::Slovenian},
-        {"es", SystemLanguage::Spanish},   {"sv", SystemLanguage::Swedish},   {"th", SystemLanguage::Thai},
-        {"tr", SystemLanguage::Turkish},   {"uk", SystemLanguage::Ukrainian}, {"vi", SystemLanguage::Vietnamese},
+        {"af", SystemLanguage::Afrikaans},     {"ar", SystemLanguage::Arabic},
+        {"eu", SystemLanguage::Basque},        {"be", SystemLanguage::Belarusian},
+        {"bg", SystemLanguage::Bulgarian},     {"ca", SystemLanguage::Catalan},
+        {"zh", SystemLanguage::Chinese},       {"cs", SystemLanguage::Czech},
+        {"da", SystemLanguage::Danish},        {"nl", SystemLanguage::Dutch},
+        {"en", SystemLanguage::English},       {"et", SystemLanguage::Estonian},
+        {"fo", SystemLanguage::Faroese},       {"fi", SystemLanguage::Finnish},
+        {"fr", SystemLanguage::French},        {"de", SystemLanguage::German},
+        {"el", SystemLanguage::Greek},         {"he", SystemLanguage::Hebrew},
+        {"hu", SystemLanguage::Hungarian},     {"is", SystemLanguage::Icelandic},
+        {"id", SystemLanguage::Indonesian},    {"it", SystemLanguage::Italian},
+        {"ja", SystemLanguage::Japanese},      {"ko", SystemLanguage::Korean},
+        {"lv", SystemLanguage::Latvian},       {"lt", SystemLanguage::Lithuanian},
+        {"nb", SystemLanguage::Norwegian},     {"no", SystemLanguage::Norwegian},
+        {"nn", SystemLanguage::Norwegian},     {"pl", SystemLanguage::Polish},
+        {"pt", SystemLanguage::Portuguese},    {"ro", SystemLanguage::Romanian},
+        {"ru", SystemLanguage::Russian},       {"sh", SystemLanguage::SerboCroatian},
+        {"hr", SystemLanguage::SerboCroatian}, {"sr", SystemLanguage::SerboCroatian},
+        {"sk", SystemLanguage::Slovak},        {"sl", SystemLanguage::Slovenian},
+        {"es", SystemLanguage::Spanish},       {"sv", SystemLanguage::Swedish},
+        {"th", SystemLanguage::Thai},          {"tr", SystemLanguage::Turkish},
+        {"uk", SystemLanguage::Ukrainian},     {"vi", SystemLanguage::Vietnamese},
     };
     auto it = table.find(lang);
     return it == table.end() ? SystemLanguage::Unknown : it->second;

@@ -11,7 +11,9 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return m_owner ? m_owner->transform() : nullptr; }
+Transform* Component::transform() const {
+    return m_owner ? m_owner->transform() : nullptr;
+}
 
 bool Component::IsEffective() const {
     return IsAlive() && m_enabled && m_owner && m_owner->IsAlive() && m_owner->ActiveInHierarchy();
@@ -42,18 +44,27 @@ RoutineHandle Component::StartRoutine(Routine routine, std::string name) {
     return RoutineScheduler::Current().Start(this, std::move(routine), std::move(name));
 }
 
-void Component::StopRoutine(RoutineHandle handle) { RoutineScheduler::Current().Stop(handle); }
-void Component::StopRoutineById(const void* id) { RoutineScheduler::Current().StopById(this, id); }
-void Component::StopRoutinesNamed(const std::string& name) { RoutineScheduler::Current().StopNamed(this, name); }
-void Component::StopAllRoutines() { RoutineScheduler::Current().StopAll(this); }
+void Component::StopRoutine(RoutineHandle handle) {
+    RoutineScheduler::Current().Stop(handle);
+}
+void Component::StopRoutineById(const void* id) {
+    RoutineScheduler::Current().StopById(this, id);
+}
+void Component::StopRoutinesNamed(const std::string& name) {
+    RoutineScheduler::Current().StopNamed(this, name);
+}
+void Component::StopAllRoutines() {
+    RoutineScheduler::Current().StopAll(this);
+}
 
 void RunHookSafely(Component* c, const char* hook, void (*call)(Component*)) {
     try {
         call(c);
     } catch (const std::exception& ex) {
         const GameObject* go = c->gameObject();
-        Log::Error(std::string("ENGINE: ") + hook + " of " + (c->TypeName()[0] ? c->TypeName() : "component") +
-                   " on [" + (go ? go->Name() : std::string("?")) + "] failed: " + ex.what());
+        Log::Error(std::string("ENGINE: ") + hook + " of " +
+                   (c->TypeName()[0] ? c->TypeName() : "component") + " on [" +
+                   (go ? go->Name() : std::string("?")) + "] failed: " + ex.what());
     } catch (...) {
         Log::Error(std::string("ENGINE: ") + hook + " failed with an unknown error");
     }

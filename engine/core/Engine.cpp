@@ -18,7 +18,9 @@ constexpr double kStepTolerance = 1e-7;
 }  // namespace
 
 Engine::Engine(EngineConfig config)
-    : m_config(std::move(config)), m_screenWidth(m_config.screenWidth), m_screenHeight(m_config.screenHeight) {
+    : m_config(std::move(config)),
+      m_screenWidth(m_config.screenWidth),
+      m_screenHeight(m_config.screenHeight) {
     if (g_engine) throw std::logic_error("an Engine already exists");
     g_engine = this;
     Time::Reset();
@@ -33,7 +35,9 @@ Engine& Engine::Get() {
     return *g_engine;
 }
 
-bool Engine::Exists() { return g_engine != nullptr; }
+bool Engine::Exists() {
+    return g_engine != nullptr;
+}
 
 void Engine::SetScreenSize(int w, int h) {
     m_screenWidth = std::max(1, w);
@@ -54,7 +58,8 @@ void Engine::ReportFocus(bool hasFocus) {
 }
 
 void Engine::NotifySceneLoaded() {
-    for (auto& s : m_systems) s->OnSceneLoaded();
+    for (auto& s : m_systems)
+        s->OnSceneLoaded();
 }
 
 void Engine::RunFrame(double unscaledDelta) {
@@ -80,28 +85,33 @@ void Engine::RunFrame(double unscaledDelta) {
         }
         t.inFixedStep = true;
         m_scene.RunFixedUpdates();
-        for (auto& s : m_systems) s->PhysicsStep(Time::kFixedStep);
+        for (auto& s : m_systems)
+            s->PhysicsStep(Time::kFixedStep);
         t.inFixedStep = false;
     }
     // 4. pointer dispatch
-    for (auto& s : m_systems) s->DispatchPointer();
+    for (auto& s : m_systems)
+        s->DispatchPointer();
     // 5. first-frame hooks, then per-frame hooks
     m_scene.RunStartsAndUpdates();
     // 6. routines
     m_routines.ResumeDue();
     // 7. tweens
-    for (auto& s : m_systems) s->AdvanceTweens(static_cast<float>(t.scaledDelta), static_cast<float>(dt));
+    for (auto& s : m_systems)
+        s->AdvanceTweens(static_cast<float>(t.scaledDelta), static_cast<float>(dt));
     // 8. release what was destroyed
     m_scene.ReleaseDestroyed();
     // 9. render, present
     if (m_platform && m_platform->Draws()) {
-        for (auto& s : m_systems) s->Render();
+        for (auto& s : m_systems)
+            s->Render();
         m_platform->Present(*this);
     }
 }
 
 void Engine::RunFrames(int n) {
-    for (int i = 0; i < n && !m_quit; ++i) RunFrame();
+    for (int i = 0; i < n && !m_quit; ++i)
+        RunFrame();
 }
 
 bool Engine::RunUntil(const std::function<bool()>& done, int maxFrames) {

@@ -38,7 +38,9 @@ void GameObject::SetLayerByName(const std::string& name) {
     m_layer = l;
 }
 
-std::string GameObject::LayerName() const { return Layers::LayerToName(m_layer); }
+std::string GameObject::LayerName() const {
+    return Layers::LayerToName(m_layer);
+}
 
 bool GameObject::ActiveInHierarchy() const {
     for (const Transform* t = m_transform; t; t = t->Parent())

@@ -38,7 +38,8 @@ void Layers::Define(int layer, const std::string& name) {
 
 void Layers::ResetToDefaults() {
     auto& n = Names();
-    for (auto& s : n) s.clear();
+    for (auto& s : n)
+        s.clear();
     n[0] = "Default";
     n[1] = "TransparentFX";
     n[2] = "Ignore Raycast";

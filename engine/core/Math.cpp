@@ -59,7 +59,9 @@ Quat Nlerp(const Quat& a, const Quat& b, float t) {
     return glm::normalize(q);
 }
 
-Vec3 Reflect(const Vec3& dir, const Vec3& normal) { return dir - 2.0f * glm::dot(dir, normal) * normal; }
+Vec3 Reflect(const Vec3& dir, const Vec3& normal) {
+    return dir - 2.0f * glm::dot(dir, normal) * normal;
+}
 
 float AngleBetween(const Quat& a, const Quat& b) {
     float d = std::fabs(glm::dot(glm::normalize(a), glm::normalize(b)));
@@ -67,6 +69,8 @@ float AngleBetween(const Quat& a, const Quat& b) {
     return glm::degrees(2.0f * std::acos(d));
 }
 
-bool ApproxZero(const Vec3& v, float eps) { return glm::dot(v, v) < eps * eps; }
+bool ApproxZero(const Vec3& v, float eps) {
+    return glm::dot(v, v) < eps * eps;
+}
 
 }  // namespace engine

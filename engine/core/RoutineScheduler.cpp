@@ -12,7 +12,9 @@ namespace {
 RoutineScheduler* g_current = nullptr;
 }
 
-RoutineScheduler::RoutineScheduler() { g_current = this; }
+RoutineScheduler::RoutineScheduler() {
+    g_current = this;
+}
 
 RoutineScheduler::~RoutineScheduler() {
     for (Entry& e : m_entries)
@@ -82,8 +84,9 @@ void RoutineScheduler::Finish(Entry& e) {
 }
 
 void RoutineScheduler::Compact() {
-    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.finished; }),
-                    m_entries.end());
+    m_entries.erase(
+        std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.finished; }),
+        m_entries.end());
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
@@ -110,14 +113,16 @@ void RoutineScheduler::StopNamed(const Component* host, const std::string& name)
     std::vector<uint64_t> ids;
     for (const Entry& e : m_entries)
         if (!e.finished && e.host == host && e.name == name) ids.push_back(e.id);
-    for (uint64_t id : ids) Stop(RoutineHandle{id});
+    for (uint64_t id : ids)
+        Stop(RoutineHandle{id});
 }
 
 void RoutineScheduler::StopAll(const Component* host) {
     std::vector<uint64_t> ids;
     for (const Entry& e : m_entries)
         if (!e.finished && e.host == host) ids.push_back(e.id);
-    for (uint64_t id : ids) Stop(RoutineHandle{id});
+    for (uint64_t id : ids)
+        Stop(RoutineHandle{id});
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
@@ -136,10 +141,14 @@ bool RoutineScheduler::WaitOver(const Entry& e) const {
     constexpr double kTolerance = 1e-9;
     switch (w.kind) {
         case RoutineWaitKind::None:
-        case RoutineWaitKind::NextFrame: return t.frame > w.frame;
-        case RoutineWaitKind::ScaledSeconds: return t.frame > w.frame && t.scaledTime + kTolerance >= w.until;
-        case RoutineWaitKind::RealSeconds: return t.frame > w.frame && t.unscaledTime + kTolerance >= w.until;
-        case RoutineWaitKind::Routine: return !IsRunning(RoutineHandle{w.routine});
+        case RoutineWaitKind::NextFrame:
+            return t.frame > w.frame;
+        case RoutineWaitKind::ScaledSeconds:
+            return t.frame > w.frame && t.scaledTime + kTolerance >= w.until;
+        case RoutineWaitKind::RealSeconds:
+            return t.frame > w.frame && t.unscaledTime + kTolerance >= w.until;
+        case RoutineWaitKind::Routine:
+            return !IsRunning(RoutineHandle{w.routine});
     }
     return true;
 }

@@ -16,11 +16,14 @@ void CallHook(Component* c, const char* name, Fn fn) {
 }
 }  // namespace
 
-Scene::Scene() { g_scene = this; }
+Scene::Scene() {
+    g_scene = this;
+}
 
 Scene::~Scene() {
     // Tear down without hooks: the engine is going away.
-    for (auto& o : m_objects) o->MarkDead();
+    for (auto& o : m_objects)
+        o->MarkDead();
     m_components.clear();
     m_objects.clear();
     m_graveyard.clear();
@@ -50,8 +53,10 @@ GameObject* Scene::CreateObject(const std::string& name, Transform* parent) {
 std::vector<GameObject*> Scene::Roots() const {
     std::vector<GameObject*> out;
     out.reserve(m_roots.size() + m_keptRoots.size());
-    for (Transform* t : m_roots) out.push_back(t->gameObject());
-    for (Transform* t : m_keptRoots) out.push_back(t->gameObject());
+    for (Transform* t : m_roots)
+        out.push_back(t->gameObject());
+    for (Transform* t : m_keptRoots)
+        out.push_back(t->gameObject());
     return out;
 }
 
@@ -66,13 +71,15 @@ void Scene::KeepAcrossLoads(GameObject* go) {
 
 bool Scene::IsKept(const GameObject* go) const {
     const Transform* t = go->transform();
-    while (t->Parent()) t = t->Parent();
+    while (t->Parent())
+        t = t->Parent();
     return std::find(m_keptRoots.begin(), m_keptRoots.end(), t) != m_keptRoots.end();
 }
 
 void Scene::UnloadSceneObjects() {
     const std::vector<Transform*> roots = m_roots;
-    for (Transform* t : roots) Destroy(t->gameObject());
+    for (Transform* t : roots)
+        Destroy(t->gameObject());
 }
 
 GameObject* Scene::FindByName(const std::string& name) const {
@@ -83,7 +90,8 @@ GameObject* Scene::FindByName(const std::string& name) const {
             Transform* t = stack.back();
             stack.pop_back();
             if (t->gameObject()->IsAlive() && t->gameObject()->Name() == name) return t->gameObject();
-            for (auto it = t->Children().rbegin(); it != t->Children().rend(); ++it) stack.push_back(*it);
+            for (auto it = t->Children().rbegin(); it != t->Children().rend(); ++it)
+                stack.push_back(*it);
         }
     }
     return nullptr;
@@ -91,17 +99,22 @@ GameObject* Scene::FindByName(const std::string& name) const {
 
 void Scene::EndConstruction(GameObject* root) {
     if (m_constructionDepth > 0) --m_constructionDepth;
-    if (m_constructionDepth == 0 && root && root->IsAlive() && root->ActiveInHierarchy()) root->PropagateActive(true);
+    if (m_constructionDepth == 0 && root && root->IsAlive() && root->ActiveInHierarchy())
+        root->PropagateActive(true);
 }
 
-void Scene::RegisterComponent(Component* c) { m_components.push_back(c); }
+void Scene::RegisterComponent(Component* c) {
+    m_components.push_back(c);
+}
 
 void Scene::DetachRoot(Transform* t) {
     m_roots.erase(std::remove(m_roots.begin(), m_roots.end(), t), m_roots.end());
     m_keptRoots.erase(std::remove(m_keptRoots.begin(), m_keptRoots.end(), t), m_keptRoots.end());
 }
 
-void Scene::AttachRoot(Transform* t) { m_roots.push_back(t); }
+void Scene::AttachRoot(Transform* t) {
+    m_roots.push_back(t);
+}
 
 void Scene::RetireComponent(Component* c) {
     if (c->m_destroyHandled) return;
@@ -112,16 +125,20 @@ void Scene::RetireComponent(Component* c) {
     }
     if (c->m_awoken && c != c->gameObject()->transform())
         CallHook(c, "OnDestroy", [](Component* x) { x->OnDestroy(); });
-    for (auto& listener : componentDestroyedListeners) listener(c);
+    for (auto& listener : componentDestroyedListeners)
+        listener(c);
     RoutineScheduler::Current().StopAll(c);
 }
 
 void Scene::DestroyRecursive(GameObject* go) {
     if (!go->IsAlive()) return;
-    for (size_t i = 0; i < go->m_components.size(); ++i) RetireComponent(go->m_components[i].get());
+    for (size_t i = 0; i < go->m_components.size(); ++i)
+        RetireComponent(go->m_components[i].get());
     const std::vector<Transform*> children = go->m_transform->Children();
-    for (Transform* child : children) DestroyRecursive(child->gameObject());
-    for (auto& c : go->m_components) c->MarkDead();
+    for (Transform* child : children)
+        DestroyRecursive(child->gameObject());
+    for (auto& c : go->m_components)
+        c->MarkDead();
     go->MarkDead();
 }
 
@@ -177,12 +194,12 @@ void Scene::RunStartsAndUpdates() {
 void Scene::ReleaseDestroyed() {
     if (!m_componentsDirty) return;
     m_componentsDirty = false;
-    m_components.erase(
-        std::remove_if(m_components.begin(), m_components.end(), [](Component* c) { return !c || !c->IsAlive(); }),
-        m_components.end());
-    m_startQueue.erase(std::remove_if(m_startQueue.begin(), m_startQueue.end(),
-                                      [](Component* c) { return !c->IsAlive(); }),
-                       m_startQueue.end());
+    m_components.erase(std::remove_if(m_components.begin(), m_components.end(),
+                                      [](Component* c) { return !c || !c->IsAlive(); }),
+                       m_components.end());
+    m_startQueue.erase(
+        std::remove_if(m_startQueue.begin(), m_startQueue.end(), [](Component* c) { return !c->IsAlive(); }),
+        m_startQueue.end());
     for (GameObject* go : m_objectsWithDeadComponents) {
         if (!go->IsAlive()) continue;  // freed below with its components
         auto& list = go->m_components;
@@ -193,7 +210,8 @@ void Scene::ReleaseDestroyed() {
     m_objectsWithDeadComponents.clear();
     auto mid = std::stable_partition(m_objects.begin(), m_objects.end(),
                                      [](const std::unique_ptr<GameObject>& o) { return o->IsAlive(); });
-    for (auto it = mid; it != m_objects.end(); ++it) m_graveyard.push_back(std::move(*it));
+    for (auto it = mid; it != m_objects.end(); ++it)
+        m_graveyard.push_back(std::move(*it));
     m_objects.erase(mid, m_objects.end());
     m_graveyard.clear();
 }

@@ -10,10 +10,13 @@ namespace engine {
 void Transform::Invalidate() {
     m_worldDirty = true;
     ++m_version;
-    for (Transform* c : m_children) c->Invalidate();
+    for (Transform* c : m_children)
+        c->Invalidate();
 }
 
-uint64_t Transform::Version() const { return m_version; }
+uint64_t Transform::Version() const {
+    return m_version;
+}
 
 void Transform::SetLocalPosition(const Vec3& p) {
     m_localPos = p;
@@ -38,7 +41,9 @@ const Mat4& Transform::LocalToWorld() const {
     return m_world;
 }
 
-Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
+Vec3 Transform::Position() const {
+    return Vec3(LocalToWorld()[3]);
+}
 
 void Transform::SetPosition(const Vec3& p) {
     if (m_parent)
@@ -50,7 +55,8 @@ void Transform::SetPosition(const Vec3& p) {
 
 Quat Transform::Rotation() const {
     Quat q = m_localRot;
-    for (Transform* t = m_parent; t; t = t->m_parent) q = t->m_localRot * q;
+    for (Transform* t = m_parent; t; t = t->m_parent)
+        q = t->m_localRot * q;
     return glm::normalize(q);
 }
 
@@ -61,7 +67,8 @@ void Transform::SetRotation(const Quat& q) {
 
 Vec3 Transform::LossyScale() const {
     Vec3 s = m_localScale;
-    for (Transform* t = m_parent; t; t = t->m_parent) s *= t->m_localScale;
+    for (Transform* t = m_parent; t; t = t->m_parent)
+        s *= t->m_localScale;
     return s;
 }
 
@@ -101,7 +108,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         m_localPos = parent ? Vec3(parent->WorldToLocal() * Vec4(worldPos, 1)) : worldPos;
         m_localRot = parent ? glm::normalize(glm::inverse(parent->Rotation()) * worldRot) : worldRot;
         const Vec3 ps = parent ? parent->LossyScale() : Vec3(1);
-        m_localScale = Vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+        m_localScale = Vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
+                            ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                             ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
     }
     Invalidate();
@@ -119,7 +127,8 @@ Transform* Transform::Find(const std::string& path) const {
     size_t start = 0;
     while (cur) {
         const size_t slash = path.find('/', start);
-        const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const Transform* next = nullptr;
         for (Transform* c : cur->m_children)
             if (c->gameObject()->Name() == part) {
@@ -160,7 +169,8 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 
 Transform* Transform::Root() {
     Transform* t = this;
-    while (t->m_parent) t = t->m_parent;
+    while (t->m_parent)
+        t = t->m_parent;
     return t;
 }
 

@@ -12,13 +12,13 @@ namespace engine {
 class Texture;
 
 struct UiQuad {
-    Vec2 min;                 // bottom-left corner, pixels
-    Vec2 max;                 // top-right corner, pixels
-    Vec2 uvMin{0, 0};         // texture coordinates of min (v grows upward, 0 = bottom row)
+    Vec2 min;          // bottom-left corner, pixels
+    Vec2 max;          // top-right corner, pixels
+    Vec2 uvMin{0, 0};  // texture coordinates of min (v grows upward, 0 = bottom row)
     Vec2 uvMax{1, 1};
-    Color color;              // multiplied with the texture (or the plain colour without one)
+    Color color;  // multiplied with the texture (or the plain colour without one)
     const Texture* texture = nullptr;
-    bool alphaMask = false;   // texture holds coverage in its alpha (glyph atlases)
+    bool alphaMask = false;  // texture holds coverage in its alpha (glyph atlases)
 };
 
 struct UiDrawList {

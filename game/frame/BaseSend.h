@@ -32,7 +32,8 @@ public:
         auto it = broadcastTable.find(type);
         if (it == broadcastTable.end()) return;
         const std::vector<BroadcastCallBack> snapshot = it->second;
-        for (const BroadcastCallBack& cb : snapshot) cb(objs);
+        for (const BroadcastCallBack& cb : snapshot)
+            cb(objs);
     }
 
     /// Number of handlers registered for `type` (0 when it has no list).

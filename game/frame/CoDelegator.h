@@ -7,9 +7,9 @@
 #include <string>
 
 #include "engine/core/Routine.h"
-#include "frame/SingletonMonoBehavior.h"
+#include "frame/SceneSingleton.h"
 
-class CoDelegator : public SingletonMonoBehavior<CoDelegator> {
+class CoDelegator : public SceneSingleton<CoDelegator> {
 public:
     static const char* ClassName() { return "CoDelegator"; }
     const char* TypeName() const override { return "CoDelegator"; }

@@ -10,9 +10,9 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Routine.h"
-#include "frame/SingletonMonoBehavior.h"
+#include "frame/SceneSingleton.h"
 
-class Launch : public SingletonMonoBehavior<Launch> {
+class Launch : public SceneSingleton<Launch> {
 public:
     DECLARE_COMPONENT(Launch)
     static const char* ClassName() { return "Launch"; }

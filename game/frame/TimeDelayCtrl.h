@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "frame/SingletonMonoBehavior.h"
+#include "frame/SceneSingleton.h"
 #include "frame/TimeDelayProxy.h"
 
-class TimeDelayCtrl : public SingletonMonoBehavior<TimeDelayCtrl> {
+class TimeDelayCtrl : public SceneSingleton<TimeDelayCtrl> {
 public:
     static const char* ClassName() { return "TimeDelayCtrl"; }
     const char* TypeName() const override { return "TimeDelayCtrl"; }

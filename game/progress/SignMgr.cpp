@@ -54,7 +54,7 @@ void SignMgr::TrySign(int32_t day) {
     ComputeDayInterval();
     if (SignInfo* again = GetSignInfo(day)) again->Refresh();
     CurrencyMgr& currency = CurrencyMgr::Instance();
-    currency.SetGold(currency.Gold() + ref->RewardNum);
+    currency.AddGold(ref->RewardNum);
 }
 
 int32_t SignMgr::SignDay() const {

@@ -8,7 +8,7 @@ void FBMgr::OnPause(bool pauseStatus) {
     if (engine::FacebookSdk::IsInitialized()) {
         engine::FacebookSdk::ActivateApp();
     } else {
-        engine::FacebookSdk::Init([this] { InitCallback(); }, [this](bool shown) { OnHideUnity(shown); });
+        engine::FacebookSdk::Init([this] { InitCallback(); }, [this](bool shown) { OnGameShown(shown); });
     }
 }
 
@@ -21,7 +21,9 @@ void FBMgr::InitCallback() {
     }
 }
 
-void FBMgr::OnHideUnity(bool isGameShown) { engine::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f); }
+void FBMgr::OnGameShown(bool isGameShown) {
+    engine::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f);
+}
 
 void FBMgr::Log_FB_Event(const std::string& eventName, const std::optional<engine::AppEventValue>& obj,
                          const std::optional<std::string>& param) {
@@ -45,8 +47,10 @@ void FBMgr::TrackEvent(const std::string& eventName, const Params* eventParam) {
 }
 
 void FBMgr::TrackStoredEvent() {
-    for (const std::string& name : storedEvent) TrackEvent(name, nullptr);
+    for (const std::string& name : storedEvent)
+        TrackEvent(name, nullptr);
     storedEvent.clear();
-    for (const auto& [name, params] : storedComplexEvent) TrackEvent(name, &params);
+    for (const auto& [name, params] : storedComplexEvent)
+        TrackEvent(name, &params);
     storedComplexEvent.clear();
 }

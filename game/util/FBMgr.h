@@ -19,9 +19,10 @@ public:
     /// The host calls this when the game loses focus (true) and regains it (false).
     void OnPause(bool pauseStatus);
     void InitCallback();
-    void OnHideUnity(bool isGameShown);
+    void OnGameShown(bool isGameShown);
     /// With both a value and a parameter name: an event with that one parameter; else a plain one.
-    void Log_FB_Event(const std::string& eventName, const std::optional<engine::AppEventValue>& obj = std::nullopt,
+    void Log_FB_Event(const std::string& eventName,
+                      const std::optional<engine::AppEventValue>& obj = std::nullopt,
                       const std::optional<std::string>& param = std::nullopt);
     void TrackEvent(const std::string& eventName, const Params* eventParam);
     void TrackStoredEvent();

@@ -19,9 +19,9 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
-#include "frame/SingletonMonoBehavior.h"
+#include "frame/SceneSingleton.h"
 
-class SoundMgr : public SingletonMonoBehavior<SoundMgr> {
+class SoundMgr : public SceneSingleton<SoundMgr> {
 public:
     DECLARE_COMPONENT(SoundMgr)
     static const char* ClassName() { return "SoundMgr"; }

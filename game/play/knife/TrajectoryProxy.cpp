@@ -35,7 +35,7 @@ void TrajectoryProxy::LoadFields(const engine::TemplateFields& fields) {
 }
 
 void TrajectoryProxy::Awake() {
-    SingletonMonoBehavior<TrajectoryProxy>::Awake();
+    SceneSingleton<TrajectoryProxy>::Awake();
     if (!IsAlive()) return;  // a duplicate, already removed
     if (maxDot < 0) {
         engine::Log::Warning("TrajectoryProxy: maxDot " + std::to_string(maxDot) + " is negative; no dots");

@@ -14,9 +14,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "frame/SingletonMonoBehavior.h"
+#include "frame/SceneSingleton.h"
 
-class TrajectoryProxy : public SingletonMonoBehavior<TrajectoryProxy> {
+class TrajectoryProxy : public SceneSingleton<TrajectoryProxy> {
 public:
     DECLARE_COMPONENT(TrajectoryProxy)
     static const char* ClassName() { return "TrajectoryProxy"; }

@@ -19,9 +19,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "frame/SingletonMonoBehavior.h"
+#include "frame/SceneSingleton.h"
 
-class GameObjectPool : public SingletonMonoBehavior<GameObjectPool> {
+class GameObjectPool : public SceneSingleton<GameObjectPool> {
 public:
     DECLARE_COMPONENT(GameObjectPool)
     static const char* ClassName() { return "GameObjectPool"; }

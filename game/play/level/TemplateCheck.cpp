@@ -20,7 +20,8 @@ namespace {
 using engine::GameObject;
 using engine::Transform;
 
-const std::set<std::string> kObstacleTags = {"Watermelon", "Pumpkin", "Banana", "Orange", "Waxgourd", "Eggplant"};
+const std::set<std::string> kObstacleTags = {"Watermelon", "Pumpkin",  "Banana",
+                                             "Orange",     "Waxgourd", "Eggplant"};
 // Tags the knife's contacts handle by name; any other tag on a collider it meets is an obstacle.
 const std::set<std::string> kNamedTags = {"FinalTarget", "FinalWall", "BrickWall", "Sunkens", "Sliced"};
 
@@ -34,7 +35,8 @@ std::string RelPath(const Transform* t, const Transform* root) {
 
 void Walk(Transform* t, const std::function<void(Transform*)>& f) {
     f(t);
-    for (Transform* c : t->Children()) Walk(c, f);
+    for (Transform* c : t->Children())
+        Walk(c, f);
 }
 
 bool KnifeMeets(int layer) {
@@ -75,7 +77,8 @@ public:
                                 "is missing (the sibling holding the pieces of " + RelPath(t, m_root) + ")"});
             return;
         }
-        if (root->gameObject()->ActiveSelf()) Problem(root, "should be hidden (inactive) until the burst shows it");
+        if (root->gameObject()->ActiveSelf())
+            Problem(root, "should be hidden (inactive) until the burst shows it");
         if (root->ChildCount() == 0) Problem(root, "has no pieces");
         for (Transform* piece : root->Children()) {
             if (!piece->gameObject()->GetComponent<engine::Rigidbody>()) Problem(piece, "has no Rigidbody");
@@ -98,7 +101,8 @@ public:
             auto* collider = go->GetComponent<engine::Collider>();
             if (tag == "FinalWall") {
                 ++finalWalls;
-                if (!go->GetComponent<engine::MeshRenderer>()) Problem(t, "has no MeshRenderer (the burst's centre comes from it)");
+                if (!go->GetComponent<engine::MeshRenderer>())
+                    Problem(t, "has no MeshRenderer (the burst's centre comes from it)");
                 CheckContactCollider(t, collider);
                 CheckRootSibling(t);
             } else if (tag == "FinalTarget") {
@@ -127,7 +131,8 @@ public:
             if (!kinds.count(kind)) Problem(m_root, "has no fruit tagged " + kind);
         bool wall = false;
         Walk(m_root, [&](Transform* t) {
-            wall |= t->gameObject()->LayerName() == "Wall" && t->gameObject()->GetComponent<engine::Collider>();
+            wall |=
+                t->gameObject()->LayerName() == "Wall" && t->gameObject()->GetComponent<engine::Collider>();
         });
         if (!wall) Problem(m_root, "has no collider on the layer Wall (no bank shots)");
     }
@@ -167,7 +172,8 @@ public:
             Problem(t, "is on the layer " + t->gameObject()->LayerName() + ", which the knife does not meet");
         const engine::Bounds b = c->Bounds();
         if (b.Min().y >= TemplateCheck::SINK_FLOOR)
-            Problem(t, "has a trigger that does not reach below y " + std::to_string(TemplateCheck::SINK_FLOOR));
+            Problem(t,
+                    "has a trigger that does not reach below y " + std::to_string(TemplateCheck::SINK_FLOOR));
         if (b.Max().y < 0.3f) Problem(t, "has a trigger that does not reach up to the knife's flight");
     }
 
@@ -181,7 +187,8 @@ public:
         if (!KnifeMeets(layer)) Problem(t, "is on a layer the knife does not meet");
         if (!PlayerMeets(layer)) Problem(t, "is on a layer the running player does not meet");
         const engine::Bounds b = c->Bounds();
-        if (b.Max().y < TemplateCheck::FLIGHT_TOP) Problem(t, "has a trigger below the knife's flight height");
+        if (b.Max().y < TemplateCheck::FLIGHT_TOP)
+            Problem(t, "has a trigger below the knife's flight height");
     }
 
     void CheckPlayer() {
@@ -251,15 +258,19 @@ std::string TemplateProblem::Text() const {
     return templatePath + ": " + (objectPath.empty() ? "" : objectPath + ": ") + what;
 }
 
-std::vector<std::string> TemplateCheck::ShippedLevels() { return {"Prefab/Level1", "Prefab/Level2", "Prefab/Level3"}; }
+std::vector<std::string> TemplateCheck::ShippedLevels() {
+    return {"Prefab/Level1", "Prefab/Level2", "Prefab/Level3"};
+}
 
-std::vector<TemplateProblem> TemplateCheck::CheckLevelObject(GameObject* level, const std::string& templatePath) {
+std::vector<TemplateProblem> TemplateCheck::CheckLevelObject(GameObject* level,
+                                                             const std::string& templatePath) {
     Checker c(level, templatePath);
     c.CheckLevel();
     return c.problems;
 }
 
-std::vector<TemplateProblem> TemplateCheck::CheckPlayerObject(GameObject* player, const std::string& templatePath) {
+std::vector<TemplateProblem> TemplateCheck::CheckPlayerObject(GameObject* player,
+                                                              const std::string& templatePath) {
     Checker c(player, templatePath);
     c.CheckPlayer();
     return c.problems;
@@ -289,6 +300,7 @@ std::vector<TemplateProblem> TemplateCheck::CheckShipped() {
         auto p = CheckLevel(level);
         all.insert(all.end(), p.begin(), p.end());
     }
-    for (auto p : {CheckPlayer(), CheckEnv()}) all.insert(all.end(), p.begin(), p.end());
+    for (auto p : {CheckPlayer(), CheckEnv()})
+        all.insert(all.end(), p.begin(), p.end());
     return all;
 }

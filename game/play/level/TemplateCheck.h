@@ -44,9 +44,12 @@ public:
 
     /// The same checks on objects already in the scene (the name of `templatePath` is only used in
     /// the problem lines).
-    static std::vector<TemplateProblem> CheckLevelObject(engine::GameObject* level, const std::string& templatePath);
-    static std::vector<TemplateProblem> CheckPlayerObject(engine::GameObject* player, const std::string& templatePath);
-    static std::vector<TemplateProblem> CheckEnvObject(engine::GameObject* env, const std::string& templatePath);
+    static std::vector<TemplateProblem> CheckLevelObject(engine::GameObject* level,
+                                                         const std::string& templatePath);
+    static std::vector<TemplateProblem> CheckPlayerObject(engine::GameObject* player,
+                                                          const std::string& templatePath);
+    static std::vector<TemplateProblem> CheckEnvObject(engine::GameObject* env,
+                                                       const std::string& templatePath);
 
     /// The y that a sunken zone's trigger must reach below (the knife sinks 2 below the floor).
     static constexpr float SINK_FLOOR = -2.2f;

@@ -7,8 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "frame/CoDelegator.h"
+#include "frame/SceneSingleton.h"
 #include "frame/Singleton.h"
-#include "frame/SingletonMonoBehavior.h"
 
 using engine::GameObject;
 using engine::LogLevel;
@@ -41,25 +41,25 @@ private:
     }
 };
 
-class ScenePool : public SingletonMonoBehavior<ScenePool> {
+class ScenePool : public SceneSingleton<ScenePool> {
 public:
     static const char* ClassName() { return "ScenePool"; }
 };
 
 // Declares its own creation handler, so no duplicate check runs (as the launch component does).
-class Unchecked : public SingletonMonoBehavior<Unchecked> {
+class Unchecked : public SceneSingleton<Unchecked> {
 public:
     static const char* ClassName() { return "Unchecked"; }
     void Awake() override {}
 };
 
 // Keeps the check and does its own set-up only when it survived it.
-class Counted : public SingletonMonoBehavior<Counted> {
+class Counted : public SceneSingleton<Counted> {
 public:
     static const char* ClassName() { return "Counted"; }
     static inline int setUps = 0;
     void Awake() override {
-        SingletonMonoBehavior<Counted>::Awake();
+        SceneSingleton<Counted>::Awake();
         if (!IsAlive()) return;
         ++setUps;
     }

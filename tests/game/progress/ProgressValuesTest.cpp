@@ -1,6 +1,8 @@
 // Gold, grade, score and settings: defaults, stored keys, messages and the grade carry.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ProgressFixture.h"
 #include "data/LocalSave.h"
 #include "progress/TaskType.h"
@@ -29,6 +31,35 @@ TEST_F(ProgressTest, GoldIsStoredAndAnnouncedEvenWhenUnchanged) {
     Restart();
     EXPECT_EQ(CurrencyMgr::Instance().Gold(), 20);
     EXPECT_EQ(LocalSave::GetInt("Gold", -1), 20);
+}
+
+TEST_F(ProgressTest, GoldSumsStopAtTheIntRangeInsteadOfWrapping) {
+    constexpr int32_t MAX = std::numeric_limits<int32_t>::max();
+    constexpr int32_t MIN = std::numeric_limits<int32_t>::min();
+    struct Case {
+        int32_t start, add, want, wantChange;
+    } cases[] = {
+        {2147483600, 404, MAX, MAX - 2147483600},
+        {MAX, 1, MAX, 0},
+        {MIN, -1, MIN, 0},
+        {120, -20, 100, -20},
+        {MIN, MAX, -1, MAX},
+    };
+    StartUp();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " + " << c.add);
+        CurrencyMgr::Instance().SetGold(c.start);
+        sent.clear();
+        CurrencyMgr::Instance().AddGold(c.add);
+        EXPECT_EQ(CurrencyMgr::Instance().Gold(), c.want);
+        EXPECT_EQ(LocalSave::GetInt("Gold", 0), c.want);
+        EXPECT_EQ(IntPayloads(SendType::GoldChange), (V{{c.wantChange, c.want}}));
+    }
+    // Setting across the whole range: the announced change is clamped, the balance is exact.
+    CurrencyMgr::Instance().SetGold(MIN);
+    sent.clear();
+    CurrencyMgr::Instance().SetGold(MAX);
+    EXPECT_EQ(IntPayloads(SendType::GoldChange), (V{{MAX, MAX}}));
 }
 
 TEST_F(ProgressTest, GradeCarriesTheRestOverAndRisesOneGradePerChange) {

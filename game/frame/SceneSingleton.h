@@ -8,7 +8,7 @@
 // that calls it first should return at once when `IsAlive()` is false afterwards (it was a
 // duplicate and is already destroyed).
 //
-// T must derive from SingletonMonoBehavior<T> and declare `static const char* ClassName()`.
+// T must derive from SceneSingleton<T> and declare `static const char* ClassName()`.
 // Needs a running Engine. Main thread only.
 #pragma once
 
@@ -20,7 +20,7 @@
 #include "engine/core/Scene.h"
 
 template <class T>
-class SingletonMonoBehavior : public engine::Component {
+class SceneSingleton : public engine::Component {
 public:
     /// The one T: the stored one while it lives, else the first active, enabled T in the scene,
     /// else a new one on a new object named after T (not kept across scene loads). Never null.
