@@ -23,7 +23,9 @@ Watch& TheWatch() {
 }
 
 const char* LevelName(engine::LogLevel level) {
-    return level == engine::LogLevel::Error ? "error" : level == engine::LogLevel::Warning ? "warning" : "info";
+    return level == engine::LogLevel::Error     ? "error"
+           : level == engine::LogLevel::Warning ? "warning"
+                                                : "info";
 }
 
 class WatchListener : public ::testing::EmptyTestEventListener {
@@ -54,7 +56,9 @@ class WatchListener : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 ExpectLog::ExpectLog(engine::LogLevel level, std::string text)
-    : m_level(level), m_text(std::move(text)), m_first(TheWatch().capture ? TheWatch().capture->Lines().size() : 0) {}
+    : m_level(level),
+      m_text(std::move(text)),
+      m_first(TheWatch().capture ? TheWatch().capture->Lines().size() : 0) {}
 
 ExpectLog::~ExpectLog() {
     Watch& w = TheWatch();
@@ -67,7 +71,8 @@ ExpectLog::~ExpectLog() {
         w.claimed[i] = true;
         any = true;
     }
-    if (!any) ADD_FAILURE() << "expected a logged " << LevelName(m_level) << " containing \"" << m_text << "\"";
+    if (!any)
+        ADD_FAILURE() << "expected a logged " << LevelName(m_level) << " containing \"" << m_text << "\"";
 }
 
 namespace test_log_watch {
@@ -79,7 +84,8 @@ void Install(bool enforce) {
 int Finish(int gtestResult) {
     const Watch& w = TheWatch();
     if (w.failedTests.empty()) return gtestResult;
-    std::fprintf(stderr, "%zu test(s) logged a warning or an error they did not expect:\n", w.failedTests.size());
+    std::fprintf(stderr, "%zu test(s) logged a warning or an error they did not expect:\n",
+                 w.failedTests.size());
     for (const std::string& t : w.failedTests)
         std::fprintf(stderr, "  %s\n", t.c_str());
     return 1;

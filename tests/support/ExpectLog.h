@@ -27,10 +27,10 @@ private:
     size_t m_first;
 };
 
-#define EXPECT_LOGGED(level, text, ...)        \
-    do {                                       \
+#define EXPECT_LOGGED(level, text, ...)          \
+    do {                                         \
         ::ExpectLog expect_logged_(level, text); \
-        __VA_ARGS__;                           \
+        __VA_ARGS__;                             \
     } while (0)
 
 namespace test_log_watch {
