@@ -17,7 +17,8 @@ SDL_Haptic* Haptic(void* p) {
 std::unique_ptr<SdlRumble> SdlRumble::Open() {
     std::unique_ptr<SdlRumble> r(new SdlRumble());
     // Each part on its own: a machine may offer controllers but no haptic support, or neither.
-    for (const Uint32 part : {static_cast<Uint32>(SDL_INIT_GAMECONTROLLER), static_cast<Uint32>(SDL_INIT_HAPTIC)})
+    for (const Uint32 part :
+         {static_cast<Uint32>(SDL_INIT_GAMECONTROLLER), static_cast<Uint32>(SDL_INIT_HAPTIC)})
         if (SDL_InitSubSystem(part) == 0) r->m_subsystems |= part;
     r->Scan();
     return r;

@@ -5,9 +5,8 @@
 namespace engine {
 namespace {
 
-EM_JS(int, slingslice_can_vibrate, (), {
-    return (typeof navigator != 'undefined' && typeof navigator.vibrate == 'function') ? 1 : 0;
-});
+EM_JS(int, slingslice_can_vibrate, (),
+      { return (typeof navigator != 'undefined' && typeof navigator.vibrate == 'function') ? 1 : 0; });
 
 // Browsers refuse (return false) before the user's first touch of the page; that is no error.
 // Each request is also kept on the page (window.slingsliceVibrations, the durations in order).

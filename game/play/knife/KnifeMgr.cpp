@@ -10,9 +10,11 @@
 #include "frame/DelayProxy.h"
 #include "frame/Send.h"
 #include "play/knife/KnifeItemView.h"
+#include "play/knife/KnifeLook.h"
 #include "play/level/GameObjectPool.h"
 #include "play/level/LevelMgr.h"
 #include "play/level/PlayerMgr.h"
+#include "progress/ShopMgr.h"
 
 namespace {
 constexpr const char* KNIFE_PATH = "Prefab/Knife";
@@ -91,6 +93,8 @@ void KnifeMgr::OnCreateKnife(const Payload&) {
     }
     engine::GameObject* go = engine::Instantiate(*knifePrefab);
     if (!go) return;
+    // The item in use is read as each knife is made: a choice in the shop shows from the next one.
+    KnifeLook::Apply(go, ShopMgr::Instance().UseItemId());
     itemView = std::make_unique<KnifeItemView>(go);
     isWait = false;
 }

@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "frame/GameStateMgr.h"
 #include "play/knife/KnifeItemView.h"
+#include "play/knife/KnifeLook.h"
 #include "play/knife/KnifeMgr.h"
 #include "play/knife/PressProxy.h"
 #include "play/level/LevelMgr.h"
@@ -230,6 +231,7 @@ json GameProbe::State() {
         kj["state"] = KnifeStateText();
         kj["speed"] = k->speed;
         kj["force"] = k->force;
+        kj["look"] = KnifeLook::Shown(k->ItemGO());
         j["knife"] = kj;
     } else {
         j["knife"] = nullptr;

@@ -1,0 +1,166 @@
+// The knife's look, one per shop item: each look is only drawn parts under the knife's body, so
+// every look has the same colliders and flies the same throw step for step; the item in use is
+// read as a knife is made, so a new choice shows on the next knife, never on one in flight.
+#include <cstdio>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "KnifeWorld.h"
+#include "data/LocalSave.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "frame/Send.h"
+#include "play/knife/KnifeLook.h"
+#include "progress/ShopMgr.h"
+#include "support/ExpectLog.h"
+
+using engine::Vec3;
+
+namespace {
+
+constexpr int kItems = 8;
+
+std::string Exact(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%a", static_cast<double>(v));
+    return buf;
+}
+std::string Exact(const Vec3& v) {
+    return Exact(v.x) + " " + Exact(v.y) + " " + Exact(v.z);
+}
+
+std::string PathOf(engine::Transform* t, engine::Transform* root) {
+    std::string p = t->gameObject()->Name();
+    for (engine::Transform* up = t->Parent(); up && t != root; t = up, up = up->Parent())
+        if (up != root) p = up->gameObject()->Name() + "/" + p;
+    return p;
+}
+
+class KnifeLookTest : public KnifeWorld {
+public:
+    KnifeLookTest() { startLevel = 0; }
+
+    /// A fresh world whose first knife is made with item `itemId` in use, on level 1.
+    void StartWithItem(int itemId) {
+        TearDown();
+        sent.clear();
+        SetUp();
+        LocalSave::SetInt(ShopMgr::USE_ITEM_ID, itemId);
+        LevelMgr::Instance().SetLevel(1);
+        StartGame();
+    }
+
+    engine::GameObject* KnifeGO() const { return Knife() ? Knife()->ItemGO() : nullptr; }
+
+    /// Every collider and body of the knife: path, kind, trigger, layer and world box, exactly.
+    std::string Colliders() const {
+        std::string out;
+        engine::Transform* root = KnifeGO()->transform();
+        for (engine::Collider* c : KnifeGO()->GetComponentsInChildren<engine::Collider>(true)) {
+            const engine::Bounds b = c->Bounds();
+            out += PathOf(c->transform(), root) + " " + typeid(*c).name() + (c->IsTrigger() ? " trigger" : "") +
+                   " layer " + std::to_string(c->gameObject()->Layer()) + " box " + Exact(b.center) + " / " +
+                   Exact(b.size) + "\n";
+        }
+        for (engine::Rigidbody* r : KnifeGO()->GetComponentsInChildren<engine::Rigidbody>(true))
+            out += PathOf(r->transform(), root) + " body\n";
+        return out;
+    }
+
+    /// The parts of the look that are not a drawn mesh (there must be none).
+    std::vector<std::string> NonVisualParts() const {
+        std::vector<std::string> out;
+        engine::Transform* body = KnifeGO()->transform()->Find("knife");
+        for (engine::Transform* look : body->Children()) {
+            std::vector<engine::Transform*> all{look};
+            for (size_t i = 0; i < all.size(); ++i)
+                for (engine::Transform* c : all[i]->Children())
+                    all.push_back(c);
+            for (engine::Transform* t : all)
+                for (const auto& comp : t->gameObject()->Components())
+                    if (!dynamic_cast<engine::MeshRenderer*>(comp.get()) &&
+                        !dynamic_cast<engine::Transform*>(comp.get()))
+                        out.push_back(PathOf(t, body) + ": " + typeid(*comp).name());
+        }
+        return out;
+    }
+
+    /// Throws `pull` and writes down every physics step until the knife stops: position,
+    /// angles, speed, vertical speed; then the level's gold.
+    std::string FlyAndRecord(const Vec3& pull) {
+        std::string steps;
+        driver->onStep = [this, &steps] {
+            if (!Knife() || !Knife()->isFlyState) return;
+            engine::Transform* t = KnifeGO()->transform();
+            steps += Exact(t->Position()) + " | " + Exact(t->LocalEulerAngles()) + " | " + Exact(Knife()->speed) +
+                     " " + Exact(Knife()->y_Speed) + "\n";
+        };
+        Throw(pull);
+        EXPECT_TRUE(RunUntilStopped());
+        driver->onStep = nullptr;
+        return steps + "gold " + std::to_string(Level()->Gold()) + "\n";
+    }
+};
+
+TEST_F(KnifeLookTest, EveryLookHasTheSameCollidersAndFliesTheSameThrow) {
+    std::string colliders0, flight0;
+    for (int item = 0; item < kItems; ++item) {
+        SCOPED_TRACE(testing::Message() << "item " << item);
+        StartWithItem(item);
+        ASSERT_NE(KnifeGO(), nullptr);
+        EXPECT_EQ(KnifeLook::Shown(KnifeGO()), item);
+        engine::Transform* look = KnifeGO()->transform()->Find("knife/Item" + std::to_string(item));
+        ASSERT_NE(look, nullptr);
+        EXPECT_EQ(KnifeGO()->transform()->Find("knife")->ChildCount(), 1);
+        EXPECT_GE(look->gameObject()->GetComponentsInChildren<engine::MeshRenderer>().size(), 4u);
+        EXPECT_EQ(NonVisualParts(), std::vector<std::string>{});
+
+        const std::string colliders = Colliders();
+        // A throw that glances off the side wall, so that the path's reflections count too.
+        const std::string flight = FlyAndRecord(PullAt(3.5f, 12));
+        EXPECT_GT(std::count(flight.begin(), flight.end(), '\n'), 60) << "the throw hardly flew";
+        if (item == 0) {
+            colliders0 = colliders;
+            flight0 = flight;
+            continue;
+        }
+        EXPECT_EQ(colliders, colliders0);
+        EXPECT_EQ(flight, flight0);
+    }
+}
+
+TEST_F(KnifeLookTest, ANewChoiceShowsOnTheNextKnifeAndNotInFlight) {
+    StartWithItem(0);
+    engine::GameObject* first = KnifeGO();
+    ASSERT_NE(first, nullptr);
+    Throw(PullAt(4, 0));
+    ASSERT_TRUE(eng->RunUntil([this] { return Knife()->isFlyState; }, 10));
+    eng->RunFrames(5);
+    ASSERT_TRUE(Knife()->isFlyState);
+    ShopMgr::Instance().SetUseItemId(5);
+    eng->RunFrames(5);
+    EXPECT_EQ(KnifeLook::Shown(first), 0) << "in flight";
+    ASSERT_TRUE(RunUntilReady());
+    EXPECT_EQ(KnifeGO(), first) << "the same knife, reset for the next throw";
+    EXPECT_EQ(KnifeLook::Shown(first), 0);
+
+    // The next knife: the one a new level (or a replay) makes.
+    Send::SendMsg(SendType::DestroyKnife);
+    Send::SendMsg(SendType::CreateKnife);
+    ASSERT_NE(KnifeGO(), nullptr);
+    EXPECT_EQ(KnifeLook::Shown(KnifeGO()), 5);
+    ASSERT_NE(KnifeGO()->transform()->Find("knife/Item5"), nullptr);
+    EXPECT_EQ(KnifeGO()->transform()->Find("knife/Item0"), nullptr);
+}
+
+TEST_F(KnifeLookTest, AnItemWithoutALookFliesWithTheFirstItemsLook) {
+    EXPECT_LOGGED(engine::LogLevel::Warning, "KnifeLook: no look for item 42 (\"Prefab/KnifeLook/Item42\"); the knife shows item 0's",
+                  StartWithItem(42));
+    ASSERT_NE(KnifeGO(), nullptr);
+    EXPECT_EQ(KnifeLook::Shown(KnifeGO()), 0);
+    EXPECT_NE(KnifeGO()->transform()->Find("knife/Item0"), nullptr);
+    EXPECT_EQ(ShopMgr::Instance().UseItemId(), 42) << "the stored choice is the shop's, left as it is";
+}
+
+}  // namespace
