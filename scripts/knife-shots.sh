@@ -46,7 +46,8 @@ for size in $sizes; do
     rm -rf "$work/data"
     SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 ${w}x${h}x24" "$program" --size "$size" \
       --data-dir "$work/data" --use-item "$item" --script "$work/hold.txt" \
-      --frames $((ready + 30)) --screenshot "$file" >/dev/null
+      --frames $((ready + 30)) --screenshot "$file" >"$work/run.log" 2>&1 ||
+      { cat "$work/run.log" >&2; echo "knife-shots: the run for item $item at $size failed" >&2; exit 1; }
     echo "$file"
   done
 done

@@ -91,7 +91,8 @@ std::shared_ptr<Mesh> MakePrismMesh(const std::vector<Vec2>& outline, std::strin
     if (outline.size() < 3) return fail("an outline needs at least three points");
     if (outline.size() > kPrismMaxPoints) return fail("an outline has at most 256 points");
     for (const Vec2& p : outline)
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return fail("an outline point is not a finite number");
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return fail("an outline point is not a finite number");
     if (std::abs(SignedArea(outline)) < 1e-9) return fail("the outline has no area");
     const std::vector<int> tris = TriangulateOutline(outline);
     if (tris.empty()) return fail("the outline's edges cross");

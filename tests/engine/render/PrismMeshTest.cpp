@@ -51,8 +51,18 @@ TEST(PrismMesh, ClosedOutwardAndAsThickAsItsBoxForAnyOutline) {
     const std::vector<OutlineCase> cases = {
         {"triangle, counter-clockwise", {{0, 0}, {1, 0}, {0, 1}}},
         {"triangle, clockwise", {{0, 0}, {0, 1}, {1, 0}}},
-        {"blade with a point and a straight run", {{-0.1f, 0}, {0.1f, 0}, {0.1f, 0.3f}, {0.1f, 0.4f}, {0, 0.6f}, {-0.1f, 0.4f}}},
-        {"saw-toothed back", {{0, 0}, {0.2f, 0}, {0.2f, 0.5f}, {0.3f, 0.55f}, {0.2f, 0.6f}, {0.3f, 0.65f}, {0.2f, 0.7f}, {0.1f, 0.9f}, {0, 0.7f}}},
+        {"blade with a point and a straight run",
+         {{-0.1f, 0}, {0.1f, 0}, {0.1f, 0.3f}, {0.1f, 0.4f}, {0, 0.6f}, {-0.1f, 0.4f}}},
+        {"saw-toothed back",
+         {{0, 0},
+          {0.2f, 0},
+          {0.2f, 0.5f},
+          {0.3f, 0.55f},
+          {0.2f, 0.6f},
+          {0.3f, 0.65f},
+          {0.2f, 0.7f},
+          {0.1f, 0.9f},
+          {0, 0.7f}}},
         {"star", star},
     };
     for (const OutlineCase& c : cases) {

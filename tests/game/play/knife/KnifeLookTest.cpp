@@ -59,9 +59,9 @@ public:
         engine::Transform* root = KnifeGO()->transform();
         for (engine::Collider* c : KnifeGO()->GetComponentsInChildren<engine::Collider>(true)) {
             const engine::Bounds b = c->Bounds();
-            out += PathOf(c->transform(), root) + " " + typeid(*c).name() + (c->IsTrigger() ? " trigger" : "") +
-                   " layer " + std::to_string(c->gameObject()->Layer()) + " box " + Exact(b.center) + " / " +
-                   Exact(b.size) + "\n";
+            out += PathOf(c->transform(), root) + " " + typeid(*c).name() +
+                   (c->IsTrigger() ? " trigger" : "") + " layer " + std::to_string(c->gameObject()->Layer()) +
+                   " box " + Exact(b.center) + " / " + Exact(b.size) + "\n";
         }
         for (engine::Rigidbody* r : KnifeGO()->GetComponentsInChildren<engine::Rigidbody>(true))
             out += PathOf(r->transform(), root) + " body\n";
@@ -93,8 +93,8 @@ public:
         driver->onStep = [this, &steps] {
             if (!Knife() || !Knife()->isFlyState) return;
             engine::Transform* t = KnifeGO()->transform();
-            steps += Exact(t->Position()) + " | " + Exact(t->LocalEulerAngles()) + " | " + Exact(Knife()->speed) +
-                     " " + Exact(Knife()->y_Speed) + "\n";
+            steps += Exact(t->Position()) + " | " + Exact(t->LocalEulerAngles()) + " | " +
+                     Exact(Knife()->speed) + " " + Exact(Knife()->y_Speed) + "\n";
         };
         Throw(pull);
         EXPECT_TRUE(RunUntilStopped());
@@ -155,7 +155,8 @@ TEST_F(KnifeLookTest, ANewChoiceShowsOnTheNextKnifeAndNotInFlight) {
 }
 
 TEST_F(KnifeLookTest, AnItemWithoutALookFliesWithTheFirstItemsLook) {
-    EXPECT_LOGGED(engine::LogLevel::Warning, "KnifeLook: no look for item 42 (\"Prefab/KnifeLook/Item42\"); the knife shows item 0's",
+    EXPECT_LOGGED(engine::LogLevel::Warning,
+                  "KnifeLook: no look for item 42 (\"Prefab/KnifeLook/Item42\"); the knife shows item 0's",
                   StartWithItem(42));
     ASSERT_NE(KnifeGO(), nullptr);
     EXPECT_EQ(KnifeLook::Shown(KnifeGO()), 0);
