@@ -1,6 +1,7 @@
 #include "play/knife/KnifeLook.h"
 
 #include <memory>
+#include <vector>
 
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
@@ -50,10 +51,20 @@ int KnifeLook::Apply(engine::GameObject* knife, int itemId) {
     return shown;
 }
 
+int KnifeLook::Replace(engine::GameObject* knife, int itemId) {
+    if (engine::Transform* body = Body(knife)) {
+        const std::vector<engine::Transform*> looks = body->Children();
+        for (engine::Transform* look : looks)
+            engine::Destroy(look->gameObject());
+    }
+    return Apply(knife, itemId);
+}
+
 int KnifeLook::Shown(const engine::GameObject* knife) {
     engine::Transform* body = Body(knife);
     if (!body) return -1;
     for (engine::Transform* child : body->Children()) {
+        if (!child->gameObject()->IsAlive()) continue;
         const std::string& name = child->gameObject()->Name();
         const std::string prefix = LOOK_PREFIX;
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;

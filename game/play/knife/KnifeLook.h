@@ -8,6 +8,7 @@
 //   is, and returns that id. An item without a look template gets item 0's, with a warning that
 //   names the item; without item 0's either the knife shows no look, with an error, and -1 is
 //   returned. A knife without a body gets nothing, with an error.
+// - Replace leaves exactly the new look (the old one reads as gone at once).
 // - Nothing here touches a collider, a layer or the knife root's transform.
 #pragma once
 
@@ -26,6 +27,8 @@ public:
 
     /// Puts item `itemId`'s look under `knife`'s body; the id whose look shows, or -1.
     static int Apply(engine::GameObject* knife, int itemId);
+    /// Takes the look off `knife` and puts item `itemId`'s on, as Apply; the id shown, or -1.
+    static int Replace(engine::GameObject* knife, int itemId);
     /// The id of the item whose look `knife` shows, or -1.
     static int Shown(const engine::GameObject* knife);
 };

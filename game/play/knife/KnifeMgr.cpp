@@ -8,6 +8,7 @@
 #include "engine/render/Renderer.h"
 #include "frame/CoDelegator.h"
 #include "frame/DelayProxy.h"
+#include "frame/GameStateMgr.h"
 #include "frame/Send.h"
 #include "play/knife/KnifeItemView.h"
 #include "play/knife/KnifeLook.h"
@@ -67,6 +68,7 @@ void KnifeMgr::InitMsg() {
     Send::RegisterMsg(SendType::KnifeStop, BroadcastCallBack(this, &KnifeMgr::OnKnifeStop));
     Send::RegisterMsg(SendType::ChangeKnifeWaitState, BroadcastCallBack(this, &KnifeMgr::OnChangeWaitState));
     Send::RegisterMsg(SendType::KnifeTurnBack, BroadcastCallBack(this, &KnifeMgr::OnKnifeTurnBack));
+    Send::RegisterMsg(SendType::UseItemChange, BroadcastCallBack(this, &KnifeMgr::OnUseItemChange));
 }
 
 void KnifeMgr::ClearMsg() {
@@ -77,6 +79,7 @@ void KnifeMgr::ClearMsg() {
     Send::UnregisterMsg(SendType::ChangeKnifeWaitState,
                         BroadcastCallBack(this, &KnifeMgr::OnChangeWaitState));
     Send::UnregisterMsg(SendType::KnifeTurnBack, BroadcastCallBack(this, &KnifeMgr::OnKnifeTurnBack));
+    Send::UnregisterMsg(SendType::UseItemChange, BroadcastCallBack(this, &KnifeMgr::OnUseItemChange));
 }
 
 engine::GameObject* KnifeMgr::DotPoint(int i) const {
@@ -143,4 +146,10 @@ void KnifeMgr::OnKnifeTurnBack(const Payload& objs) {
     if (!itemView) return;
     itemView->isTurnBack = value;
     itemView->isStop = false;
+}
+
+void KnifeMgr::OnUseItemChange(const Payload&) {
+    if (!itemView || !itemView->ItemGO() || itemView->isFlyState) return;
+    if (GameStateMgr::Instance().curState != GameState::Main) return;
+    KnifeLook::Replace(itemView->ItemGO(), ShopMgr::Instance().UseItemId());
 }

@@ -60,6 +60,9 @@ public:
     void OnKnifeStop(const Payload& objs);
     void OnChangeWaitState(const Payload& objs);
     void OnKnifeTurnBack(const Payload& objs);
+    /// In the main window (no play going on) the knife at rest takes the new item's look at once,
+    /// as a preview; in play the choice waits for the next knife.
+    void OnUseItemChange(const Payload& objs);
 
 private:
     friend class Singleton<KnifeMgr>;

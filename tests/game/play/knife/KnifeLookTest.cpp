@@ -10,6 +10,7 @@
 #include "data/LocalSave.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
+#include "frame/GameStateMgr.h"
 #include "frame/Send.h"
 #include "play/knife/KnifeLook.h"
 #include "progress/ShopMgr.h"
@@ -152,6 +153,27 @@ TEST_F(KnifeLookTest, ANewChoiceShowsOnTheNextKnifeAndNotInFlight) {
     EXPECT_EQ(KnifeLook::Shown(KnifeGO()), 5);
     ASSERT_NE(KnifeGO()->transform()->Find("knife/Item5"), nullptr);
     EXPECT_EQ(KnifeGO()->transform()->Find("knife/Item0"), nullptr);
+}
+
+// Behind the main window the knife rests in the slingshot with no play going on: a choice made in
+// the shop shows on it at once, as a preview. In play it waits for the next knife.
+TEST_F(KnifeLookTest, BehindTheMainWindowTheKnifeAtRestShowsTheChoiceAtOnce) {
+    StartWithItem(0);
+    engine::GameObject* knife = KnifeGO();
+    const std::string colliders = Colliders();
+    GameStateMgr::Instance().curState = GameState::Main;
+    ShopMgr::Instance().SetUseItemId(3);
+    EXPECT_EQ(KnifeGO(), knife) << "the same knife, another look";
+    EXPECT_EQ(KnifeLook::Shown(knife), 3);
+    eng->RunFrame();  // the old look's memory goes at the frame's end
+    EXPECT_EQ(knife->transform()->Find("knife")->ChildCount(), 1);
+    EXPECT_NE(knife->transform()->Find("knife/Item3"), nullptr);
+    EXPECT_EQ(Colliders(), colliders);
+
+    GameStateMgr::Instance().curState = GameState::Battle;
+    ShopMgr::Instance().SetUseItemId(4);
+    eng->RunFrame();
+    EXPECT_EQ(KnifeLook::Shown(knife), 3) << "in play";
 }
 
 TEST_F(KnifeLookTest, AnItemWithoutALookFliesWithTheFirstItemsLook) {
