@@ -2,6 +2,7 @@
 // every look has the same colliders and flies the same throw step for step; the item in use is
 // read as a knife is made, so a new choice shows on the next knife, never on one in flight.
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -20,7 +21,16 @@ using engine::Vec3;
 
 namespace {
 
-constexpr int kItems = 8;
+/// The item ids of the shipped shop table (first column, after its two heading lines).
+std::vector<int> ShopItemIds() {
+    std::ifstream f(std::string(SLINGSLICE_ASSETS_DIR) + "/refdata/shop.txt");
+    std::vector<int> ids;
+    std::string line;
+    for (int n = 0; std::getline(f, line); ++n)
+        if (n >= 2 && !line.empty() && line[0] != '\r')
+            ids.push_back(std::stoi(line.substr(0, line.find('\t'))));
+    return ids;
+}
 
 std::string Exact(float v) {
     char buf[32];
@@ -105,8 +115,11 @@ public:
 };
 
 TEST_F(KnifeLookTest, EveryLookHasTheSameCollidersAndFliesTheSameThrow) {
+    const std::vector<int> items = ShopItemIds();
+    ASSERT_EQ(items.size(), 8u) << "every shop item has its knife";
+    ASSERT_EQ(items.front(), 0);
     std::string colliders0, flight0;
-    for (int item = 0; item < kItems; ++item) {
+    for (const int item : items) {
         SCOPED_TRACE(testing::Message() << "item " << item);
         StartWithItem(item);
         ASSERT_NE(KnifeGO(), nullptr);
