@@ -235,8 +235,9 @@ def dragon():
 
 
 def ninja_star():
-    # The icon's star (four points around a hole), centred where the knife's cutting capsule is.
-    cy = Z0 - 0.15
+    # The icon's star (four points around a hole), about the icon's middle: on the knife, 0.12 ahead
+    # of the guard, near the middle of the cutting capsule.
+    cy = 0.5
     pts = []
     for i in range(8):
         a = i * math.pi / 4.0 - math.pi / 2.0

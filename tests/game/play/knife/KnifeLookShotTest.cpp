@@ -21,33 +21,11 @@
 #include "engine/render/RenderSystem.h"
 #include "play/knife/KnifeLook.h"
 #include "support/GameFixture.h"
+#include "support/Hsv.h"
 
 using engine::Vec3;
 
 namespace {
-
-struct Hsv {
-    float h, s, v;  // hue in degrees, saturation and value 0..1
-};
-
-Hsv ToHsv(float r, float g, float b) {
-    const float mx = std::max({r, g, b}), mn = std::min({r, g, b}), d = mx - mn;
-    float h = 0;
-    if (d > 1e-6f) {
-        if (mx == r)
-            h = 60.0f * std::fmod((g - b) / d + 6.0f, 6.0f);
-        else if (mx == g)
-            h = 60.0f * ((b - r) / d + 2.0f);
-        else
-            h = 60.0f * ((r - g) / d + 4.0f);
-    }
-    return {h, mx > 0 ? d / mx : 0, mx};
-}
-
-float HueGap(float a, float b) {
-    const float d = std::fabs(a - b);
-    return std::min(d, 360.0f - d);
-}
 
 class KnifeLookShotTest : public GameTest {
 protected:
@@ -111,7 +89,7 @@ TEST_F(KnifeLookShotTest, EachKnifeShowsItsBladeColourInTheSlingshot) {
     } cases[] = {
         {0, -0.04f, 0.22f, "Blade"}, {1, 0.03f, 0.22f, "Blade"},  {2, -0.05f, 0.22f, "Blade"},
         {3, -0.04f, 0.22f, "Blade"}, {4, -0.03f, 0.22f, "Blade"}, {5, 0.05f, 0.22f, "Blade"},
-        {6, -0.03f, 0.4f, "Star"},   {7, -0.04f, 0.3f, "Blade"},
+        {6, -0.03f, 0.35f, "Star"},  {7, -0.04f, 0.3f, "Blade"},
     };
     engine::GameObject* knife = nullptr;
     for (const auto& c : cases) {

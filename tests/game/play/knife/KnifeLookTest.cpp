@@ -9,6 +9,9 @@
 
 #include "KnifeWorld.h"
 #include "data/LocalSave.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/Texture.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "frame/GameStateMgr.h"
@@ -16,6 +19,7 @@
 #include "play/knife/KnifeLook.h"
 #include "progress/ShopMgr.h"
 #include "support/ExpectLog.h"
+#include "support/Hsv.h"
 
 using engine::Vec3;
 
@@ -187,6 +191,51 @@ TEST_F(KnifeLookTest, BehindTheMainWindowTheKnifeAtRestShowsTheChoiceAtOnce) {
     ShopMgr::Instance().SetUseItemId(4);
     eng->RunFrame();
     EXPECT_EQ(KnifeLook::Shown(knife), 3) << "in play";
+}
+
+// The shop icon and the knife agree: points of the blade and of the handle (in the look's own
+// units, which are the icon's: icon (x, y) is knife (x - 0.5, 0.62 - y)) have the colour of the
+// look's part there, in the icon as drawn (turned 45 degrees, the star 15).
+TEST_F(KnifeLookTest, EachLookHasItsShopIconsColoursWhereTheIconHasThem) {
+    const struct {
+        int item;
+        const char* part;
+        float x, z;
+    } points[] = {
+        {0, "Blade", -0.04f, 0.22f},  {0, "Handle", 0.02f, -0.12f}, {1, "Blade", 0.03f, 0.22f},
+        {1, "Handle", 0.03f, -0.14f}, {2, "Blade", -0.05f, 0.22f},  {2, "Handle", 0.02f, -0.12f},
+        {3, "Blade", -0.04f, 0.22f},  {3, "Handle", 0.02f, -0.12f}, {4, "Blade", -0.03f, 0.22f},
+        {4, "Handle", 0.02f, -0.12f}, {5, "Blade", 0.05f, 0.22f},   {5, "Handle", 0.02f, -0.12f},
+        {6, "Star", -0.03f, 0.35f},   {6, "Ring", 0.0f, 0.205f},    {7, "Blade", -0.04f, 0.3f},
+        {7, "Handle", 0.02f, -0.12f},
+    };
+    for (const auto& p : points) {
+        SCOPED_TRACE(testing::Message() << "item " << p.item << " " << p.part);
+        auto look =
+            engine::Resources::LoadTemplate(std::string(KnifeLook::LOOK_PATH) + std::to_string(p.item));
+        ASSERT_NE(look, nullptr);
+        engine::GameObject* go = engine::Instantiate(*look);
+        engine::Transform* part = go->transform()->Find(p.part);
+        ASSERT_NE(part, nullptr);
+        const engine::Color c = part->gameObject()->GetComponent<engine::MeshRenderer>()->GetColor();
+        engine::Destroy(go);
+        auto icon = engine::Resources::LoadTexture("Atlas/Shop/Item" + std::to_string(p.item));
+        ASSERT_NE(icon, nullptr);
+        // The icon point, then turned clockwise on screen about the icon's middle.
+        const float ix = p.x + 0.5f, iy = 0.62f - p.z;
+        const float a = glm::radians(p.item == 6 ? 15.0f : 45.0f);
+        const float dx = ix - 0.5f, dy = iy - 0.5f;
+        const int px = static_cast<int>((0.5f + dx * std::cos(a) - dy * std::sin(a)) * icon->Width());
+        const int py = static_cast<int>((0.5f + dx * std::sin(a) + dy * std::cos(a)) * icon->Height());
+        const uint8_t* rgba = &icon->Pixels()[(static_cast<size_t>(py) * icon->Width() + px) * 4];
+        ASSERT_EQ(rgba[3], 255) << "the point is inside the icon's picture";
+        const Hsv drawn = ToHsv(rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f);
+        const Hsv made = ToHsv(c.r, c.g, c.b);
+        if (made.s > 0.08f && drawn.s > 0.08f)
+            EXPECT_LT(HueGap(drawn.h, made.h), 12.0f) << "hue: icon " << drawn.h << ", knife " << made.h;
+        EXPECT_NEAR(drawn.s, made.s, 0.15f) << "saturation";
+        EXPECT_NEAR(drawn.v, made.v, 0.2f) << "brightness (the knife's before the light)";
+    }
 }
 
 TEST_F(KnifeLookTest, AnItemWithoutALookFliesWithTheFirstItemsLook) {
