@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Vibration.h"
 #include "engine/render/Camera.h"
 #include "frame/GameStateMgr.h"
 #include "play/knife/KnifeItemView.h"
@@ -244,6 +245,8 @@ json GameProbe::State() {
     } else {
         j["camera"] = nullptr;
     }
+    // Every vibration asked of the platform so far (milliseconds, in order).
+    j["vibrations"] = engine::Vibration::Requests();
     j["windows"] = WindowMgr::Instance().OpenList();
     j["hash"] = HashText(StateHash());
     return j;

@@ -16,6 +16,7 @@
 #include "progress/SettingsMgr.h"
 #include "ui/GameOverWindow.h"
 #include "util/VibrateMgr.h"
+#include "util/automation/GameProbe.h"
 
 using engine::Vec3;
 
@@ -385,6 +386,9 @@ TEST_F(KnifeGameTest, VibratesAtTheLossTheFinalWallAndTheStrikeOnlyWhenSwitchedO
         EXPECT_TRUE(Level()->IsSucceed());
         eng->RunFrames(60);
         EXPECT_EQ(engine::Vibration::Count(), on ? 2 : 0) << "the win view";
+        EXPECT_EQ(GameProbe::State()["vibrations"],
+                  nlohmann::json(buzzes({VibrateMgr::FINAL_WALL_MS, VibrateMgr::TARGET_MS})))
+            << "the state dump";
     }
 }
 
