@@ -276,6 +276,8 @@ void KnifeItemView::m_Update() {
             }
         }
         if (isArrive) {
+            engine::GameObject* wall = curHit.HasCollider() ? curHit.gameObject() : nullptr;
+            if (wall && wall->Layer() == engine::Layers::NameToLayer("Wall")) ++wallBounces;
             nextDic = CalculateDirection(curHit, nextDic);
             tempAngle.y += rotateAngle;
             curHit = GetNextPoint(nextDic);
@@ -329,6 +331,7 @@ void KnifeItemView::ChangeFlyState(bool isFly) {
     // A glide still under way would go on moving the knife in flight and, at its end, put the
     // player back to Wait in the middle of the throw.
     StopOwnTweens();
+    wallBounces = 0;
     nextDic = f;
     curHit.Clear();
     curHit = GetNextPoint(f);

@@ -148,6 +148,8 @@ public:
     float rotateAngle = 0;
     float y_offset = 0;
     int limit = 0;
+    /// Walls the knife has bounced off since its last launch (what the level check counts).
+    int wallBounces = 0;
     engine::RaycastHit curHit;
     engine::Vec3 center{0, 0, 0};
     engine::Vec3 nextDic{0, 0, 0};

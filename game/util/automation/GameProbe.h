@@ -35,6 +35,8 @@ public:
     /// in the slingshot (not aimed, flying, stopped, turning back or gliding back) and no window
     /// element in front of it.
     static bool ReadyToThrow();
+    /// Walls the knife has bounced off since its last launch (0 without a knife).
+    static int KnifeWallBounces();
     /// The knife is flying.
     static bool KnifeFlying();
     /// "ready", "aiming", "flying", "stopped", "turning back", "gliding back" or "none".
