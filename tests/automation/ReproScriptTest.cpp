@@ -18,15 +18,16 @@ protected:
     /// Runs the repro script `name` to its end.
     void Run(const std::string& name) {
         std::string error;
-        auto runner = ScriptRunner::FromFile(std::string(SLINGSLICE_SOURCE_DIR) + "/tests/automation/repro/" + name +
-                                                 ".txt",
-                                             error);
+        auto runner = ScriptRunner::FromFile(
+            std::string(SLINGSLICE_SOURCE_DIR) + "/tests/automation/repro/" + name + ".txt", error);
         ASSERT_TRUE(runner) << error;
         RunScript(*runner, 60 * 120);
         ASSERT_TRUE(runner->Ended());
         ASSERT_FALSE(runner->Failed()) << runner->Error();
     }
-    static engine::Vec3 KnifeAt() { return KnifeMgr::Instance().ItemView()->ItemGO()->transform()->Position(); }
+    static engine::Vec3 KnifeAt() {
+        return KnifeMgr::Instance().ItemView()->ItemGO()->transform()->Position();
+    }
     static engine::Vec3 RestAt() { return PlayerMgr::Instance().ItemView()->KnifeCreatePos()->Position(); }
 };
 
