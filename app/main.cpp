@@ -247,6 +247,8 @@ int main(int argc, char** argv) {
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
 
+    // Quitting is the last pause: what the social SDK's wrapper still holds goes out now.
+    eng.ReportQuitting();
     int rc = automation.Finish();
     if (renderer && !opt.screenshot.empty() && !renderer->ScreenshotWritten()) {
         std::fprintf(stderr, "slingslice: the screenshot \"%s\" was not written (see the log)\n",
