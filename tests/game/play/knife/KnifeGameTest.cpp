@@ -373,7 +373,6 @@ TEST_F(KnifeGameTest, VibratesAtTheLossTheFinalWallAndTheStrikeOnlyWhenSwitchedO
         EXPECT_EQ(engine::Vibration::Count(), on ? 1 : 0) << "the bricks falling on, the lose view";
 
         ClickUi("Win_GameOverWindow/Root/View_LoseView/btnReplay");
-        CameraBehindNewPlayer();
         eng->RunFrames(40);
         engine::Vibration::ClearRecord();
         for (int i = 0; i < 6 && !Level()->IsFinal(); ++i) {
