@@ -4,7 +4,8 @@
 # first (install-web-deps.sh), compiles Bullet's LinearMath, BulletCollision and BulletDynamics
 # from Debian's source package once into the web cache folder (build-web-cache/, or
 # SLINGSLICE_WEB_CACHE_DIR) and reuses them afterwards, then builds the game with emcmake.
-# Prints the time of each step and the page's download size with its parts.
+# Prints the time of each step and the page's download size with its parts (as sent compressed:
+# the gzip copies the build writes beside the files).
 # Exits non-zero on any failure, also when a build fails but leaves an older page behind.
 # Extra arguments go to the game's CMake configure step.
 set -euo pipefail
@@ -53,7 +54,8 @@ echo "build-web: Bullet: $(secs "$t_bullet" "$t_game") s ($bullet_note)"
 
 # ---- the game ----------------------------------------------------------------------------------
 page="$build/slingslice.html"
-outputs=("$page" "$build/slingslice.js" "$build/slingslice.wasm" "$build/slingslice.data")
+outputs=("$page" "$build/slingslice.js" "$build/slingslice.wasm" "$build/slingslice.data" "$build/slingslice-sw.js"
+  "$build/manifest.webmanifest")
 # A failed link can leave the page of an earlier build behind: it must not pass for this one.
 failed() {
   rm -f "${outputs[@]}"
@@ -80,9 +82,17 @@ for f in "${outputs[@]}"; do
   parts="$parts $(basename "$f") $n"
 done
 gz=0
+gzparts=""
 for f in "${outputs[@]}"; do
-  gz=$((gz + $(gzip -9 -c "$f" | wc -c)))
+  [ -s "$f.gz" ] || failed "the build did not produce $f.gz"
+  n=$(stat -c %s "$f.gz")
+  gz=$((gz + n))
+  gzparts="$gzparts $(basename "$f") $n"
+done
+for f in "$build"/icons/*.png; do
+  gz=$((gz + $(stat -c %s "$f")))
 done
 echo "build-web: page download size: $total bytes ($(awk -v n=$total 'BEGIN { printf "%.2f", n / 1048576 }') MiB;" \
-  "$(awk -v n=$gz 'BEGIN { printf "%.2f", n / 1048576 }') MiB gzip-compressed): $parts"
+  "$(awk -v n=$gz 'BEGIN { printf "%.2f", n / 1048576 }') MiB gzip-compressed, $gz bytes with the icons):" \
+  "$parts; compressed:$gzparts"
 echo "build-web: page: $page"
