@@ -87,6 +87,10 @@ private:
     std::vector<Transform*> m_roots;
     std::vector<Transform*> m_keptRoots;
     std::vector<Component*> m_components;
+    // The components whose Update (FixedUpdate) may do something, in creation order: every
+    // component but the transforms, less those whose hook turned out to be the base one.
+    std::vector<Component*> m_updaters;
+    std::vector<Component*> m_fixedUpdaters;
     std::vector<Component*> m_startQueue;
     int m_constructionDepth = 0;
     bool m_componentsDirty = false;

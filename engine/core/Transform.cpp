@@ -113,6 +113,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                             ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
     }
     Invalidate();
+    gameObject()->RefreshActiveInHierarchy();
     const bool nowActive = gameObject()->ActiveInHierarchy();
     if (wasActive != nowActive && !scene.Constructing()) gameObject()->PropagateActive(nowActive);
 }

@@ -54,7 +54,7 @@ GameObject* HandlerAbove(GameObject* from) {
     for (Transform* t = from ? from->transform() : nullptr; t; t = t->Parent()) {
         GameObject* go = t->gameObject();
         for (const auto& c : go->Components())
-            if (c->IsAlive() && c->IsEffective() && dynamic_cast<H*>(c.get())) return go;
+            if (c->IsAlive() && c->IsEffective() && c->template As<H>()) return go;
     }
     return nullptr;
 }
@@ -65,14 +65,14 @@ bool Execute(GameObject* go, const char* what, F call) {
     if (!go || !go->IsAlive()) return false;
     std::vector<Ref<Component>> targets;
     for (const auto& c : go->Components())
-        if (c->IsAlive() && dynamic_cast<H*>(c.get())) targets.emplace_back(c.get());
+        if (c->IsAlive() && c->template As<H>()) targets.emplace_back(c.get());
     bool any = false;
     for (auto& ref : targets) {
         Component* c = ref.Get();
         if (!c || !c->IsEffective()) continue;
         any = true;
         try {
-            call(*dynamic_cast<H*>(c));
+            call(*c->template As<H>());
         } catch (const std::exception& ex) {
             Log::Error(std::string("UI: ") + what + " of '" + UiSystem::PathOf(go) +
                        "' failed: " + ex.what());
@@ -127,7 +127,15 @@ void UiSystem::DispatchPointer() {
 }
 
 void UiSystem::AdvanceTweens(float, float) {
-    BuildDrawList(CurrentUiDrawList());
+    if (m_fillsHeadless)
+        BuildDrawList(CurrentUiDrawList());
+    else
+        Layout();
+}
+
+// Runs only where the platform draws, before the renderer (whose system comes later).
+void UiSystem::Render() {
+    if (!m_fillsHeadless) BuildDrawList(CurrentUiDrawList());
 }
 
 void UiSystem::OnSceneLoaded() {
@@ -162,7 +170,7 @@ void UiSystem::Visit(Transform* t, const Canvas* group, float alpha, bool blocks
     }
     for (const auto& c : go->Components()) {
         if (!c->IsAlive() || !c->Enabled()) continue;
-        if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+        if (auto* g = c->As<Graphic>()) {
             out.push_back({g, alpha, blocks && g->RaycastTarget()});
             break;  // one graphic per object
         }
