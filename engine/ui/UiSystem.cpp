@@ -152,12 +152,13 @@ void UiSystem::RemoveCanvas(Canvas* c) {
 
 // ---- traversal ----
 
-void UiSystem::Visit(Transform* t, const Canvas* group, float alpha, bool blocks, std::vector<Item>& out) {
+void UiSystem::Visit(Transform* t, const UiRect& parentRect, const Canvas* group, float alpha, bool blocks,
+                     std::vector<Item>& out) {
     GameObject* go = t->gameObject();
     if (!go->IsAlive() || !go->ActiveSelf()) return;
     if (const Canvas* c = go->GetComponent<Canvas>(); c && c != group && c->Enabled() && c->DrawsAsGroup())
         return;  // drawn as a group of its own
-    if (RectTransform* rt = go->GetComponent<RectTransform>()) rt->ApplyLayout();
+    if (RectTransform* rt = go->GetComponent<RectTransform>()) rt->ApplyLayoutIn(parentRect);
     for (const CanvasGroup* g : go->GetComponents<CanvasGroup>()) {
         if (!g->Enabled()) continue;
         if (g->IgnoreParentGroups()) {
@@ -175,9 +176,11 @@ void UiSystem::Visit(Transform* t, const Canvas* group, float alpha, bool blocks
             break;  // one graphic per object
         }
     }
+    // Rectangles depend on sizes and anchors only, not on where layout placed anything.
+    const UiRect rect = RectTransform::RectIn(t, parentRect);
     const std::vector<Transform*> children = t->Children();
     for (Transform* child : children)
-        Visit(child, group, alpha, blocks, out);
+        Visit(child, rect, group, alpha, blocks, out);
 }
 
 void UiSystem::Collect(std::vector<Item>& out) {
@@ -198,7 +201,8 @@ void UiSystem::Collect(std::vector<Item>& out) {
     for (const Group& g : groups) {
         if (g.canvas->IsRootCanvas()) g.canvas->PlaceOnScreen();
         const CanvasGroup::Effect above = CanvasGroup::EffectAt(g.canvas->transform()->Parent());
-        Visit(g.canvas->transform(), g.canvas, above.alpha, above.blocksRaycasts, out);
+        Visit(g.canvas->transform(), RectTransform::ParentRectOf(g.canvas->transform()), g.canvas,
+              above.alpha, above.blocksRaycasts, out);
     }
 }
 

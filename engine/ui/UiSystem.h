@@ -20,6 +20,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
@@ -96,7 +97,9 @@ private:
     };
     /// Every drawable graphic in draw order (and lays them out on the way).
     void Collect(std::vector<Item>& out);
-    void Visit(Transform* t, const Canvas* group, float alpha, bool blocks, std::vector<Item>& out);
+    /// `parentRect`: the rectangle `t` lays out against (RectTransform::ParentRectOf).
+    void Visit(Transform* t, const UiRect& parentRect, const Canvas* group, float alpha, bool blocks,
+               std::vector<Item>& out);
     void InstallInputHandler();
     void EndPress();
 
