@@ -24,7 +24,8 @@ class GoldenHashTest : public AutomationWorld {};
 
 TEST_F(GoldenHashTest, TheRecordedLevelOneEndsInThePinnedState) {
     std::string error;
-    auto runner = ScriptRunner::FromFile(std::string(SLINGSLICE_FIXTURES_DIR) + "/golden/level1_autoplay.txt", error);
+    auto runner =
+        ScriptRunner::FromFile(std::string(SLINGSLICE_FIXTURES_DIR) + "/golden/level1_autoplay.txt", error);
     ASSERT_NE(runner, nullptr) << error;
     RunScript(*runner, 60 * 120);
     ASSERT_FALSE(runner->Failed()) << runner->Error();
