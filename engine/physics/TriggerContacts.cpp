@@ -33,8 +33,6 @@ bool Overlaps(btCollisionWorld& world, btCollisionObject* a, btCollisionObject* 
 
 }  // namespace
 
-
-
 void TriggerContacts::FindOverlaps(btCollisionWorld& world) {
     current.clear();
     world.updateAabbs();

@@ -159,14 +159,18 @@ void UiSystem::Visit(Transform* t, const UiRect& parentRect, const Canvas* group
     if (const Canvas* c = go->GetComponent<Canvas>(); c && c != group && c->Enabled() && c->DrawsAsGroup())
         return;  // drawn as a group of its own
     if (RectTransform* rt = go->GetComponent<RectTransform>()) rt->ApplyLayoutIn(parentRect);
-    for (const CanvasGroup* g : go->GetComponents<CanvasGroup>()) {
-        if (!g->Enabled()) continue;
-        if (g->IgnoreParentGroups()) {
-            alpha = g->Alpha();
-            blocks = g->BlocksRaycasts();
-        } else {
-            alpha *= g->Alpha();
-            blocks = blocks && g->BlocksRaycasts();
+    // Groups in their order on the object, then its first enabled graphic; no list is copied on
+    // the way (the walk runs no hooks, so nothing here changes while it runs).
+    for (const auto& c : go->Components()) {
+        if (!c->IsAlive() || !c->Enabled()) continue;
+        if (const CanvasGroup* g = c->As<CanvasGroup>()) {
+            if (g->IgnoreParentGroups()) {
+                alpha = g->Alpha();
+                blocks = g->BlocksRaycasts();
+            } else {
+                alpha *= g->Alpha();
+                blocks = blocks && g->BlocksRaycasts();
+            }
         }
     }
     for (const auto& c : go->Components()) {
@@ -178,9 +182,9 @@ void UiSystem::Visit(Transform* t, const UiRect& parentRect, const Canvas* group
     }
     // Rectangles depend on sizes and anchors only, not on where layout placed anything.
     const UiRect rect = RectTransform::RectIn(t, parentRect);
-    const std::vector<Transform*> children = t->Children();
-    for (Transform* child : children)
-        Visit(child, rect, group, alpha, blocks, out);
+    const std::vector<Transform*>& children = t->Children();
+    for (size_t i = 0; i < children.size(); ++i)
+        Visit(children[i], rect, group, alpha, blocks, out);
 }
 
 void UiSystem::Collect(std::vector<Item>& out) {
