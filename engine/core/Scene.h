@@ -62,6 +62,10 @@ public:
     /// Releases the memory of everything destroyed since the last call.
     void ReleaseDestroyed();
     size_t ObjectCount() const { return m_objects.size(); }
+    /// Goes up whenever any transform of the scene (or an ancestor's) changes: a cheap "did
+    /// anything move" for caches of world placements.
+    uint64_t TransformChanges() const { return m_transformChanges; }
+    void NoteTransformChange() { ++m_transformChanges; }
     /// Every live component, in creation order (entries may be null inside a frame).
     const std::vector<Component*>& AllComponents() const { return m_components; }
 
@@ -93,6 +97,7 @@ private:
     std::vector<Component*> m_fixedUpdaters;
     std::vector<Component*> m_startQueue;
     int m_constructionDepth = 0;
+    uint64_t m_transformChanges = 0;
     bool m_componentsDirty = false;
 };
 

@@ -10,6 +10,7 @@ namespace engine {
 void Transform::Invalidate() {
     m_worldDirty = true;
     ++m_version;
+    if (GameObject* go = gameObject()) go->scene().NoteTransformChange();
     for (Transform* c : m_children)
         c->Invalidate();
 }

@@ -109,6 +109,10 @@ struct PhysicsWorld::Impl {
     bool topologyDirty = false;
     uint64_t settingsRevision = 0;
     uint64_t steps = 0;
+    // What the last sync saw: a query with the same can skip its sync (nothing moved or changed).
+    uint64_t changes = 0;
+    uint64_t syncedChanges = ~uint64_t{0};
+    uint64_t syncedTransforms = ~uint64_t{0};
 
     TriggerContacts triggers;
 
@@ -350,7 +354,13 @@ struct PhysicsWorld::Impl {
     // `forStep` false (a query): layers, trigger switches and settings wait for the step, since
     // ray casts read those from the scene themselves; a wall that steps onto layer 0 for one
     // cast then costs nothing here.
+    bool UpToDateForQuery() const {
+        return !topologyDirty && changes == syncedChanges && Engine::Exists() &&
+               Scene::Current().TransformChanges() == syncedTransforms;
+    }
+
     void SyncAll(bool forStep) {
+        if (!forStep && UpToDateForQuery()) return;
         const uint64_t rev = PhysicsSettings::Revision();
         const bool settingsChanged = forStep && rev != settingsRevision;
         if (settingsChanged) {
@@ -443,6 +453,8 @@ struct PhysicsWorld::Impl {
             }
             pending = Rigidbody::Pending{};
         }
+        syncedChanges = changes;
+        syncedTransforms = Engine::Exists() ? Scene::Current().TransformChanges() : ~uint64_t{0};
     }
 
     // Sleeping bodies do not notice a static collider that moves away or into them.
@@ -583,6 +595,10 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
         }
     }
     im.topologyDirty = true;
+}
+
+void PhysicsWorld::NoteChange() {
+    ++m_impl->changes;
 }
 
 void PhysicsWorld::SyncTransforms() {

@@ -74,6 +74,9 @@ public:
     void RemoveCollider(Collider* c, bool silent);
     void AddBody(Rigidbody* b);
     void RemoveBody(Rigidbody* b);
+    /// A collider's shape or a body's settings, velocity or forces changed (the next ray cast
+    /// brings the world up to date; one with nothing changed since the last skips that).
+    void NoteChange();
 
 private:
     struct Impl;
