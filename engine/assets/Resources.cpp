@@ -86,7 +86,7 @@ std::optional<std::string> ReadAll(const fs::path& file, const std::string& path
         Log::Error("ASSETS: [" + path + "] read error in " + file.string());
         return std::nullopt;
     }
-    return std::move(data).str();
+    return data.str();
 }
 
 std::vector<uint8_t> Bytes(const std::string& s) {
