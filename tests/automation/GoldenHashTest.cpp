@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr const char* kGoldenHash = "c9b70fbf233a2331";
-constexpr uint64_t kGoldenFrame = 1354;
+constexpr const char* kGoldenHash = "8d8f14e71321a1c7";
+constexpr uint64_t kGoldenFrame = 1379;
 
 class GoldenHashTest : public AutomationWorld {};
 
