@@ -1,7 +1,8 @@
 // Game figures, on the shipped first level played headless as the program plays it:
 // - the knife's aiming step (every physics step while the knife is held: up to three ray casts
 //   against the wall layer and the 63 dots placed), next to its floor: three bare Bullet ray casts
-//   along the same path in a Bullet world holding the level's colliders, plus 63 transform writes;
+//   along the same path in a Bullet world holding the level's colliders (the very shapes the
+//   engine's world built, cast with the same algorithm), plus 63 transform writes;
 // - one physics step with the level loaded (the world's step with its contacts, and the whole
 //   fixed step with every component's physics hook), next to a bare Bullet dynamics world holding
 //   the same colliders and bodies stepped once;
@@ -50,6 +51,7 @@
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/WorldEntries.h"
 #include "engine/render/PrismMesh.h"
 #include "play/knife/KnifeItemView.h"
 #include "play/knife/KnifeLook.h"
@@ -361,7 +363,9 @@ struct World {
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btCollisionWorld> bare;
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionShape>>
+        shapes;                              // stand-ins for colliders the world has no shape for
+    std::vector<btCollisionShape*> shapeOf;  // per object of `bare`, in order
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::vector<std::pair<engine::Vec3, engine::Vec3>> rays;  // origin, direction: the aimed path
     // The same colliders in a bare Bullet dynamics world, bodies as bodies.
@@ -398,7 +402,14 @@ void BuildBareWorld(World& w) {
             btTransform t;
             t.setIdentity();
             std::unique_ptr<btCollisionShape> shape;
-            if (auto* box = dynamic_cast<engine::BoxCollider*>(c)) {
+            // The very shape the engine's world gave the collider, where it stands there.
+            const engine::detail::ColliderEntry* e = c->Entry();
+            const btCollisionObject* carrier =
+                e->body ? static_cast<const btCollisionObject*>(e->body->body.get()) : e->object.get();
+            btCollisionShape* same = carrier ? e->shape.get() : nullptr;
+            if (same) {
+                t = carrier->getWorldTransform();
+            } else if (auto* box = dynamic_cast<engine::BoxCollider*>(c)) {
                 engine::Transform* tf = box->transform();
                 const engine::Vec3 half = box->Size() * tf->LossyScale() * 0.5f;
                 shape = std::make_unique<btBoxShape>(Bt(glm::abs(half)));
@@ -410,12 +421,14 @@ void BuildBareWorld(World& w) {
                 shape = std::make_unique<btBoxShape>(Bt(b.Extents()));
                 t.setOrigin(Bt(b.center));
             }
+            btCollisionShape* used = same ? same : shape.get();
             auto obj = std::make_unique<btCollisionObject>();
-            obj->setCollisionShape(shape.get());
+            obj->setCollisionShape(used);
             obj->setWorldTransform(t);
             const bool isWall = c->gameObject()->Layer() == wall;
             w.bare->addCollisionObject(obj.get(), isWall ? 1 : 2, isWall ? 0xffff : 0xfffe);
-            w.shapes.push_back(std::move(shape));
+            if (shape) w.shapes.push_back(std::move(shape));
+            w.shapeOf.push_back(used);
             w.objects.push_back(std::move(obj));
         }
     }
@@ -451,8 +464,8 @@ void BuildBareDynamics(World& w) {
     size_t shape = 0;
     for (engine::Transform* root : w.game->engine().scene().SceneRoots()) {
         for (engine::Collider* c : root->gameObject()->GetComponentsInChildren<engine::Collider>(false)) {
-            if (!c->InWorld() || shape >= w.shapes.size()) continue;
-            btCollisionShape* s = w.shapes[shape++].get();  // built in the same order by BuildBareWorld
+            if (!c->InWorld() || shape >= w.shapeOf.size()) continue;
+            btCollisionShape* s = w.shapeOf[shape++];  // in the same order as BuildBareWorld
             const btTransform t = w.objects[shape - 1]->getWorldTransform();
             const int layer = c->gameObject()->Layer();
             const int group = 1 << layer;
@@ -561,7 +574,7 @@ void BM_BareBulletRays3(benchmark::State& state) {
             btCollisionWorld::ClosestRayResultCallback cb(a, b);
             cb.m_collisionFilterGroup = 1;
             cb.m_collisionFilterMask = 1;
-            cb.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
+            cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // as the engine casts
             w.bare->rayTest(a, b, cb);
             hits += cb.hasHit();
         }
@@ -583,7 +596,7 @@ void BM_AimingFloor(benchmark::State& state) {
             btCollisionWorld::ClosestRayResultCallback cb(a, b);
             cb.m_collisionFilterGroup = 1;
             cb.m_collisionFilterMask = 1;
-            cb.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
+            cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // as the engine casts
             w.bare->rayTest(a, b, cb);
             hits += cb.hasHit();
         }
