@@ -30,6 +30,8 @@
 #include "engine/render/RenderSystem.h"
 #include "util/FBMgr.h"
 #include "util/automation/Automation.h"
+#include "util/automation/FrameStats.h"
+#include "util/automation/GameProbe.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -64,20 +66,6 @@ std::string CannotWriteIn(const std::string& dir) {
     ::close(fd);
     ::unlink(probe.c_str());
     return wrote ? std::string() : std::string(std::strerror(writeErr));
-}
-
-void PrintStats(std::vector<double> ms) {
-    if (ms.empty()) {
-        std::printf("frames: 0\n");
-        return;
-    }
-    std::sort(ms.begin(), ms.end());
-    auto at = [&ms](double q) {
-        const size_t i = static_cast<size_t>(q * static_cast<double>(ms.size() - 1) + 0.5);
-        return ms[std::min(i, ms.size() - 1)];
-    };
-    std::printf("frames: %zu  frame time median: %.2f ms  99th percentile: %.2f ms\n", ms.size(), at(0.5),
-                at(0.99));
 }
 
 }  // namespace
@@ -224,8 +212,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<double> frameMs;
-    if (opt.stats && opt.frames > 0) frameMs.reserve(static_cast<size_t>(opt.frames));
+    // --stats: each frame's own work (the wait for the frame pace left out), grouped by the game
+    // state the frame ended in, with what it drew.
+    FrameStats stats;
     for (int frame = 0; !eng.QuitRequested() && (opt.frames < 0 || frame < opt.frames); ++frame) {
         if (!automation.BeforeFrame()) break;
         if (renderer && !opt.screenshot.empty() && frame == opt.frames - 1)
@@ -235,9 +224,21 @@ int main(int argc, char** argv) {
         // so do automated runs, so that a session and its replay see the same frames.
         eng.RunFrame(opt.screenshot.empty() && !automation.FixedClock() ? -1.0 : 1.0 / 60.0);
         automation.AfterFrame();
-        if (opt.stats)
-            frameMs.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (opt.stats) {
+            FrameStats::Frame f;
+            f.workMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            if (renderer) {
+#if SLINGSLICE_HAS_DESKTOP
+                f.workMs = std::max(0.0, f.workMs - platform->LastPacingWaitMs());
+#endif
+                const DrawCounts counts = renderer->LastDrawCounts();
+                f.drawCalls = counts.drawCalls;
+                f.triangles = counts.triangles;
+                f.shadowTriangles = counts.shadowTriangles;
+            }
+            stats.Add(GameProbe::GameStateName(), f);
+        }
     }
 
     int rc = automation.Finish();
@@ -246,7 +247,7 @@ int main(int argc, char** argv) {
                      opt.screenshot.c_str());
         rc = 1;
     }
-    if (opt.stats) PrintStats(std::move(frameMs));
+    if (opt.stats) std::fputs(stats.Format(renderer != nullptr).c_str(), stdout);
     AudioDevice::Install(nullptr);
     return rc;
 }

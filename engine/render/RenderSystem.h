@@ -40,6 +40,8 @@ public:
     RenderBackend* backend() const { return m_backend.get(); }
     /// Items drawn in the last frame.
     size_t LastItemCount() const { return m_lastItems; }
+    /// Draw calls and triangles of the last drawn frame (zeros without a backend).
+    DrawCounts LastDrawCounts() const { return m_backend ? m_backend->LastDrawCounts() : DrawCounts(); }
 
 private:
     void SaveScreenshot();

@@ -18,6 +18,7 @@ struct SdlPlatform::Impl {
     bool fullscreen = false;
     uint64_t lastDeltaTick = 0;
     uint64_t lastPresentTick = 0;
+    double lastWaitMs = 0;
     SDL_FingerID finger = 0;
     bool fingerDown = false;
     bool mouseDown = false;
@@ -285,11 +286,16 @@ int SdlPlatform::PacingRate() const {
     return m->vsync ? 0 : kDefaultRate;
 }
 
+double SdlPlatform::LastPacingWaitMs() const {
+    return m->lastWaitMs;
+}
+
 void SdlPlatform::Present(Engine& /*engine*/) {
     SDL_GL_SwapWindow(m->window);
     // Hold the frame until the pacing interval has passed.
     const int fps = PacingRate();
     const uint64_t freq = SDL_GetPerformanceFrequency();
+    m->lastWaitMs = 0;
     if (fps > 0) {
         const uint64_t interval = freq / static_cast<uint64_t>(fps);
         const uint64_t deadline = m->lastPresentTick + interval;
@@ -300,6 +306,7 @@ void SdlPlatform::Present(Engine& /*engine*/) {
             while ((now = SDL_GetPerformanceCounter()) < deadline) {
             }
             m->lastPresentTick = deadline;
+            m->lastWaitMs = waitMs;
         } else {
             // Late: start the next interval now rather than rushing to catch up.
             m->lastPresentTick = now;

@@ -328,6 +328,21 @@ struct GlRenderer::Impl {
     std::vector<Instance> instances;
     std::vector<UiVertex> uiVerts;
     std::vector<float> shadowSignature[2];  // [0] what the map holds, [1] this frame's
+    DrawCounts counts;                      // of the frame being drawn
+
+    // Every draw goes through these two, so that the counts are whole.
+    void DrawMesh(const GpuMesh& g, size_t instanceCount, bool shadowPass) {
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(instanceCount));
+        ++counts.drawCalls;
+        const int64_t tris = static_cast<int64_t>(g.indexCount / 3) * static_cast<int64_t>(instanceCount);
+        (shadowPass ? counts.shadowTriangles : counts.triangles) += tris;
+    }
+    void DrawTriangles(GLint first, GLsizei vertexCount) {
+        glDrawArrays(GL_TRIANGLES, first, vertexCount);
+        ++counts.drawCalls;
+        counts.triangles += vertexCount / 3;
+    }
 
     ~Impl();
     bool Init(std::string* error);
@@ -642,8 +657,7 @@ void GlRenderer::Impl::ShadowPass(const RenderFrame& f, const Mat4& lightVp) {
         if (g) {
             glBindVertexArray(g->vao);
             BindInstances(i);
-            glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(count));
+            DrawMesh(*g, count, true);
         }
         i += count;
     };
@@ -677,7 +691,7 @@ void GlRenderer::Impl::DrawSky(const RenderFrame& f) {
     SetVec3(sky, "uTop", top);
     SetVec3(sky, "uBottom", bottom);
     glBindVertexArray(skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
+    DrawTriangles(0, 6);
     glBindVertexArray(0);
 }
 
@@ -765,8 +779,7 @@ void GlRenderer::Impl::ScenePass(const RenderFrame& f, const Mat4& lightVp, floa
         if (GpuMesh* g = MeshFor(*it.mesh)) {
             glBindVertexArray(g->vao);
             BindInstances(inst);
-            glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(run));
+            DrawMesh(*g, run, false);
         }
         inst += run;
         k += run;
@@ -776,7 +789,7 @@ void GlRenderer::Impl::ScenePass(const RenderFrame& f, const Mat4& lightVp, floa
     glDisable(GL_CULL_FACE);
     useLine();
     for (const DrawItem& it : f.opaque)
-        if (it.kind == DrawItem::Kind::Line) glDrawArrays(GL_TRIANGLES, it.firstVertex, it.vertexCount);
+        if (it.kind == DrawItem::Kind::Line) DrawTriangles(it.firstVertex, it.vertexCount);
 
     DrawSky(f);
 
@@ -797,7 +810,7 @@ void GlRenderer::Impl::ScenePass(const RenderFrame& f, const Mat4& lightVp, floa
                 if (GpuMesh* g = MeshFor(*it.mesh)) {
                     glBindVertexArray(g->vao);
                     BindInstances(tInst);
-                    glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+                    DrawMesh(*g, 1, false);
                 }
                 ++tInst;
             } else {
@@ -806,7 +819,7 @@ void GlRenderer::Impl::ScenePass(const RenderFrame& f, const Mat4& lightVp, floa
                     glDisable(GL_CULL_FACE);
                     current = 1;
                 }
-                glDrawArrays(GL_TRIANGLES, it.firstVertex, it.vertexCount);
+                DrawTriangles(it.firstVertex, it.vertexCount);
             }
         }
         glDepthMask(GL_TRUE);
@@ -856,7 +869,7 @@ void GlRenderer::Impl::UiPass(const RenderFrame& f, const UiDrawList& list) {
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, tex);
         }
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first * 6), static_cast<GLsizei>((end - first) * 6));
+        DrawTriangles(static_cast<GLint>(first * 6), static_cast<GLsizei>((end - first) * 6));
         first = end;
     }
     glBindVertexArray(0);
@@ -924,6 +937,7 @@ void GlRenderer::SetShadowMapSize(int texels) {
 
 void GlRenderer::DrawFrame(const RenderFrame& f, const UiDrawList& ui) {
     ++m->frameNo;
+    m->counts = DrawCounts();
     // By default about one shadow texel per screen pixel along the screen's longer side: finer
     // costs a software rasteriser a lot and shows little. At most 2048 (16 MB of depth): a
     // phone's screen would ask for 4096, four times the memory, and the runway gains nothing.
@@ -990,6 +1004,10 @@ bool GlRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba)
         std::memcpy(&rgba[static_cast<size_t>(y) * row], &raw[static_cast<size_t>(height - 1 - y) * row],
                     row);
     return true;
+}
+
+DrawCounts GlRenderer::LastDrawCounts() const {
+    return m->counts;
 }
 
 void GlRenderer::Finish() {

@@ -30,6 +30,7 @@ public:
     void DrawFrame(const RenderFrame& frame, const UiDrawList& ui) override;
     bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
     void Finish() override;
+    DrawCounts LastDrawCounts() const override;
 
     /// "renderer / version" strings of the context.
     std::string Describe() const;
