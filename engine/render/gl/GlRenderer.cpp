@@ -286,12 +286,14 @@ void FillInstance(Instance& in, const DrawItem& item) {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    size_t bytes = 0;
     uint64_t version = 0;
     uint64_t lastUsed = 0;
 };
 
 struct GpuTexture {
     GLuint id = 0;
+    size_t bytes = 0;
     uint64_t version = 0;
     uint64_t lastUsed = 0;
 };
@@ -493,6 +495,7 @@ GpuMesh* GlRenderer::Impl::MeshFor(const Mesh& m) {
     }
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(idx.size());
+    g.bytes = data.size() * sizeof(float) + idx.size() * sizeof(GLuint);
     return g.indexCount > 0 ? &g : nullptr;
 }
 
@@ -536,6 +539,7 @@ GLuint GlRenderer::Impl::TextureFor(const Texture& t) {
     glBindTexture(GL_TEXTURE_2D, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    g.bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -925,6 +929,22 @@ std::string GlRenderer::Describe() const {
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
     };
     return str(GL_RENDERER) + " / " + str(GL_VERSION);
+}
+
+std::string GlRenderer::MemoryReport() const {
+    size_t meshBytes = 0, textureBytes = 0;
+    for (const auto& [id, g] : m->meshes)
+        meshBytes += g.bytes;
+    for (const auto& [id, t] : m->textures)
+        textureBytes += t.bytes;
+    const size_t shadowBytes =
+        static_cast<size_t>(m->shadowAllocated) * static_cast<size_t>(m->shadowAllocated) * 4;
+    const size_t streamBytes = m->instanceCapacity + m->lineCapacity + m->uiCapacity;
+    auto mib = [](size_t b) { return std::to_string(b / 1024) + " KiB"; };
+    return "shadow map " + std::to_string(m->shadowAllocated) + "^2 " + mib(shadowBytes) + ", " +
+           std::to_string(m->textures.size()) + " textures " + mib(textureBytes) + " (no mip levels), " +
+           std::to_string(m->meshes.size()) + " meshes " + mib(meshBytes) + ", per-frame buffers " +
+           mib(streamBytes);
 }
 
 int GlRenderer::ShadowMapSize() const {

@@ -54,8 +54,9 @@ std::string FrameStats::Format(bool withDrawCounts) const {
     std::string text;
     char line[320];
     for (const Summary& s : all) {
-        std::snprintf(line, sizeof line, "%s: frames: %zu  work time median: %.2f ms  99th percentile: %.2f ms",
-                      s.group.c_str(), s.frames, s.medianMs, s.p99Ms);
+        std::snprintf(line, sizeof line,
+                      "%s: frames: %zu  work time median: %.2f ms  99th percentile: %.2f ms", s.group.c_str(),
+                      s.frames, s.medianMs, s.p99Ms);
         text += line;
         if (withDrawCounts) {
             std::snprintf(line, sizeof line,
