@@ -15,7 +15,7 @@
 //   window's, and what the renderer holds (shadow map, textures, buffers).
 // Each goal line prints the figure, its floor and their ratio.
 // Options: --frames N (timed frames per floor case, default 200), --runs N (start-up runs,
-// default 5), --msaa N, --shadow N (shadow map edge in texels; default as the game).
+// default 5; 0 leaves start-up and memory out), --msaa N, --shadow N (shadow map edge in texels; default as the game).
 // `--bare-window` is the floor program itself: it opens the window, shows it, prints "shown".
 #if SLINGSLICE_HAS_DESKTOP
 #include <fcntl.h>
@@ -290,7 +290,7 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--bare-window")) bare = true;
         if (i + 1 >= argc) continue;
         if (!std::strcmp(argv[i], "--frames")) frames = std::max(10, std::atoi(argv[i + 1]));
-        if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--runs")) runs = std::max(0, std::atoi(argv[i + 1]));
         if (!std::strcmp(argv[i], "--msaa")) msaa = std::max(0, std::atoi(argv[i + 1]));
         if (!std::strcmp(argv[i], "--shadow")) shadow = std::max(0, std::atoi(argv[i + 1]));
     }

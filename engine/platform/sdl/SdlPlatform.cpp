@@ -133,18 +133,20 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowOptions& o, std::st
         }
         return false;
     };
-    if (!open(msaa)) {
+    // Edge smoothing multiplies a software rasteriser's work, so by default it is for real GPUs
+    // only. The window without it comes first: on a software rasteriser (the slow devices) it is
+    // the one kept, and only a GPU, where a second window is cheap, pays for asking again.
+    if (!open(autoMsaa ? 0 : msaa)) {
         if (error) *error = "cannot create an OpenGL 3.3 or OpenGL ES 3 window (" + err + ")";
         return nullptr;
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
-    // Edge smoothing multiplies a software rasteriser's work; by default keep it for real GPUs.
-    if (autoMsaa && impl->msaa > 0 && IsSoftwareRenderer()) {
+    if (autoMsaa && !IsSoftwareRenderer()) {
         SDL_GL_DeleteContext(impl->context);
         SDL_DestroyWindow(impl->window);
         impl->context = nullptr;
         impl->window = nullptr;
-        if (!open(0)) {
+        if (!open(msaa)) {
             if (error) *error = "cannot create an OpenGL 3.3 or OpenGL ES 3 window (" + err + ")";
             return nullptr;
         }

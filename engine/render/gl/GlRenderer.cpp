@@ -22,6 +22,9 @@ namespace {
 
 // ---- shaders (the version line is prepended per context) -----------------------------------------
 
+// Light is worked out per vertex (the shapes are low-poly and flat-faced where it matters, and on
+// a software rasteriser the fragments are the frame's cost): the fragment shader only looks up
+// the shadow and adds the fog.
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -35,19 +38,31 @@ layout(location = 8) in vec4 iNormal1;
 layout(location = 9) in vec4 iNormal2;
 layout(location = 10) in vec4 iColor;
 uniform mat4 uViewProj;
-uniform mat4 uShadowViewProj;
-out vec3 vNormal;
-out vec4 vColor;
-out vec4 vShadowPos;
-out float vLit;
+uniform mat4 uShadowViewProj;  // orthographic: w stays 1, so the map position interpolates as is
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+out vec3 vBase;    // colour in shadow (ambient only), or the plain colour when unlit
+out vec3 vDirect;  // what the sun adds where it is not shadowed
+out float vAlpha;
+out vec3 vShadowPos;
 out float vDepth;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPos, 1.0);
-    vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
-    vColor = aColor * iColor;
-    vLit = iNormal0.w;
-    vShadowPos = uShadowViewProj * world;
+    vec4 color = aColor * iColor;
+    vAlpha = color.a;
+    if (iNormal0.w > 0.5) {
+        vec3 n = normalize(mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal);
+        float ndl = max(dot(n, uToLight), 0.0);
+        vBase = color.rgb * mix(uGround, uSky, n.y * 0.5 + 0.5);
+        vDirect = color.rgb * uLightColor * ndl;
+    } else {
+        vBase = color.rgb;
+        vDirect = vec3(0.0);
+    }
+    vShadowPos = (uShadowViewProj * world).xyz * 0.5 + 0.5;
     gl_Position = uViewProj * world;
     vDepth = gl_Position.w;
 }
@@ -56,25 +71,20 @@ void main() {
 const char* kMeshFs = R"(
 precision highp float;
 precision highp sampler2DShadow;
-in vec3 vNormal;
-in vec4 vColor;
-in vec4 vShadowPos;
-in float vLit;
+in vec3 vBase;
+in vec3 vDirect;
+in float vAlpha;
+in vec3 vShadowPos;
 in float vDepth;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uSky;
-uniform vec3 uGround;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowOn;
 uniform float uShadowStrength;
-uniform vec2 uShadowTexel;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start)
 out vec4 fragColor;
 
 float Visibility() {
-    vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+    vec3 p = vShadowPos;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     // One filtered lookup compares the 2x2 nearest texels: soft enough edges at a quarter of the
     // cost of four taps on a software rasteriser.
@@ -82,17 +92,13 @@ float Visibility() {
 }
 
 void main() {
-    vec3 color = vColor.rgb;
-    if (vLit > 0.5) {
-        vec3 n = normalize(vNormal);
-        float ndl = max(dot(n, uToLight), 0.0);
-        float vis = (uShadowOn > 0.5 && ndl > 0.0) ? Visibility() : 1.0;
-        vis = 1.0 - uShadowStrength * (1.0 - vis);
-        vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-        color *= ambient + uLightColor * (ndl * vis);
+    vec3 color = vBase;
+    if (vDirect.r + vDirect.g + vDirect.b > 0.0) {
+        float vis = uShadowOn > 0.5 ? Visibility() : 1.0;
+        color += vDirect * (1.0 - uShadowStrength * (1.0 - vis));
     }
     float fog = clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0);
-    fragColor = vec4(mix(color, uFogColor, fog * fog), vColor.a);
+    fragColor = vec4(mix(color, uFogColor, fog * fog), vAlpha);
 }
 )";
 
@@ -356,7 +362,7 @@ struct GlRenderer::Impl {
     void DrawSky(const RenderFrame& f);
     Mat4 ShadowMatrix(const RenderFrame& f, float& texel) const;
     void ShadowPass(const RenderFrame& f, const Mat4& lightVp);
-    void ScenePass(const RenderFrame& f, const Mat4& lightVp, float texel, bool shadows);
+    void ScenePass(const RenderFrame& f, const Mat4& lightVp, bool shadows);
     void UiPass(const RenderFrame& f, const UiDrawList& ui);
     void Evict();
 };
@@ -699,7 +705,7 @@ void GlRenderer::Impl::DrawSky(const RenderFrame& f) {
     glBindVertexArray(0);
 }
 
-void GlRenderer::Impl::ScenePass(const RenderFrame& f, const Mat4& lightVp, float texel, bool shadows) {
+void GlRenderer::Impl::ScenePass(const RenderFrame& f, const Mat4& lightVp, bool shadows) {
     const Mat4 vp = f.projection * f.view;
     const Vec3 fogColor = glm::mix(Vec3(f.clearColor.r, f.clearColor.g, f.clearColor.b), Vec3(1), 0.35f);
     const float fogEnd = f.farClip;
@@ -752,8 +758,6 @@ void GlRenderer::Impl::ScenePass(const RenderFrame& f, const Mat4& lightVp, floa
         SetVec3(mesh, "uGround", amb * 0.6f);
         glUniform1f(mesh.U("uShadowOn"), shadows ? 1.0f : 0.0f);
         glUniform1f(mesh.U("uShadowStrength"), f.light.shadowStrength);
-        glUniform2f(mesh.U("uShadowTexel"), texel > 0 ? 1.0f / static_cast<float>(shadowSize) : 0.0f,
-                    texel > 0 ? 1.0f / static_cast<float>(shadowSize) : 0.0f);
         SetVec3(mesh, "uFogColor", fogColor);
         glUniform2f(mesh.U("uFog"), fogStart, fogScale);
         glActiveTexture(GL_TEXTURE0);
@@ -996,7 +1000,7 @@ void GlRenderer::DrawFrame(const RenderFrame& f, const UiDrawList& ui) {
         const Color c = f.clearColor;
         glClearColor(c.r, c.g, c.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        m->ScenePass(f, lightVp, texel, useShadows);
+        m->ScenePass(f, lightVp, useShadows);
     }
     m->UiPass(f, ui);
     m->Evict();
