@@ -5,6 +5,8 @@
 //   the engine's frame to the end of the swap, nothing paced:
 //   - clear and swap alone (no camera);
 //   - the floor: 1000 lit, shadowed cubes turning on a ground plane;
+//   (beside each, the CPU time of all the process's threads in those frames: on a busy machine it
+//   tells the frame's own work from waiting for a core)
 //   - a real battle of level 1: the game plays the level with the autoplayer's throws (recorded
 //     first by the program, headless) and each frame is counted as aiming (the knife held, its
 //     dots shown), flying, or other, with its draw calls and triangles;
@@ -15,7 +17,8 @@
 //   window's, and what the renderer holds (shadow map, textures, buffers).
 // Each goal line prints the figure, its floor and their ratio.
 // Options: --frames N (timed frames per floor case, default 200), --runs N (start-up runs,
-// default 5; 0 leaves start-up and memory out), --msaa N, --shadow N (shadow map edge in texels; default as the game).
+// default 5; 0 leaves start-up and memory out), --msaa N, --shadow N (shadow map edge in texels; default as
+// the game).
 // `--bare-window` is the floor program itself: it opens the window, shows it, prints "shown".
 #if SLINGSLICE_HAS_DESKTOP
 #include <fcntl.h>
@@ -29,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -61,6 +65,14 @@ constexpr const char* kStart = "Win_MainWindow/Root/btnStart";
 
 double MsSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// CPU time of every thread of this process (the rasteriser's included), in ms: on a busy machine
+// it tells the frame's own work from the time it waited for a core.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 std::string AssetsDir() {
@@ -163,14 +175,17 @@ Spread SpreadOf(const std::vector<double>& v, bool percentiles = false) {
 
 // Times `frames` frames after `warmup` untimed ones; `move` runs before each (untimed).
 std::vector<double> TimeFrames(Engine& eng, RenderSystem& rs, int warmup, int frames,
-                               const std::function<void()>& move) {
+                               const std::function<void()>& move, std::vector<double>* cpu = nullptr) {
     std::vector<double> ms;
     for (int i = 0; i < warmup + frames; ++i) {
         move();
         const auto t0 = Clock::now();
+        const double c0 = CpuMs();
         eng.RunFrame(1.0 / 60.0);
         rs.backend()->Finish();
-        if (i >= warmup) ms.push_back(MsSince(t0));
+        if (i < warmup) continue;
+        ms.push_back(MsSince(t0));
+        if (cpu) cpu->push_back(CpuMs() - c0);
     }
     return ms;
 }
@@ -221,6 +236,7 @@ std::unique_ptr<RenderBackend> MakeBackend(SdlPlatform& platform, int shadow) {
 struct BattleFigures {
     bool won = false;
     FrameStats stats;  // groups "aiming", "flying", "other"
+    FrameStats cpu;    // the same frames' CPU time (all threads)
     std::string memory;
 };
 
@@ -240,21 +256,24 @@ BattleFigures PlayBattle(SdlPlatform& platform, int shadow, const std::string& p
     auto runner = ScriptRunner::FromText(plan);
     while (runner->BeforeFrame()) {
         const auto t0 = Clock::now();
+        const double c0 = CpuMs();
         eng.RunFrame(1.0 / 60.0);
         rs->backend()->Finish();
-        FrameStats::Frame f;
+        FrameStats::Frame f, cpuFrame;
         f.workMs = MsSince(t0);
+        cpuFrame.workMs = CpuMs() - c0;
         const DrawCounts c = rs->LastDrawCounts();
         f.drawCalls = c.drawCalls;
         f.triangles = c.triangles;
         f.shadowTriangles = c.shadowTriangles;
         const std::string knife = GameProbe::KnifeStateText();
         const bool battle = GameProbe::GameStateName() == "Battle";
-        out.stats.Add(!battle             ? "other"
-                      : knife == "aiming" ? "aiming"
-                      : knife == "flying" ? "flying"
-                                          : "other",
-                      f);
+        const char* group = !battle             ? "other"
+                            : knife == "aiming" ? "aiming"
+                            : knife == "flying" ? "flying"
+                                                : "other";
+        out.stats.Add(group, f);
+        out.cpu.Add(group, cpuFrame);
     }
     out.won = !runner->Failed() && GameProbe::GameStateName() == "GameOver";
     out.memory = static_cast<GlRenderer*>(rs->backend())->MemoryReport();
@@ -353,7 +372,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("bench_render: %s\n", platform->Describe().c_str());
-    Spread clearSwap, cubes;
+    Spread clearSwap, cubes, cubesCpu;
     DrawCounts cubeCounts;
     int shadowUsed = 0;
     {
@@ -366,13 +385,13 @@ int main(int argc, char** argv) {
         clearSwap = SpreadOf(TimeFrames(eng, *rs, 30, frames, [] {}), true);
         const std::vector<Transform*> boxes = BuildCubes();
         // Every cube turns a little each frame, so no shadow map is kept.
-        cubes = SpreadOf(
-            TimeFrames(eng, *rs, 30, frames,
-                       [&boxes] {
-                           for (Transform* t : boxes)
-                               t->SetLocalRotation(QuatFromEuler(Vec3(0, 1.5f, 0)) * t->LocalRotation());
-                       }),
-            true);
+        std::vector<double> cpu;
+        const auto turn = [&boxes] {
+            for (Transform* t : boxes)
+                t->SetLocalRotation(QuatFromEuler(Vec3(0, 1.5f, 0)) * t->LocalRotation());
+        };
+        cubes = SpreadOf(TimeFrames(eng, *rs, 30, frames, turn, &cpu), true);
+        cubesCpu = SpreadOf(cpu);
         cubeCounts = rs->LastDrawCounts();
         shadowUsed = static_cast<GlRenderer*>(rs->backend())->ShadowMapSize();
     }
@@ -384,19 +403,20 @@ int main(int argc, char** argv) {
     std::printf("frames (each ended with glFinish; median, in brackets the 1st to 99th percentile):\n");
     std::printf("  clear and swap: %.2f ms\n", clearSwap.median);
     std::printf(
-        "  1000 lit cubes (floor; shadow map %d): %.2f ms  (%.2f-%.2f)  %d draw calls, %lld triangles\n",
-        shadowUsed, cubes.median, cubes.lo, cubes.hi, cubeCounts.drawCalls,
+        "  1000 lit cubes (floor; shadow map %d): %.2f ms  (%.2f-%.2f)  CPU %.2f ms  %d draw calls, %lld "
+        "triangles\n",
+        shadowUsed, cubes.median, cubes.lo, cubes.hi, cubesCpu.median, cubeCounts.drawCalls,
         static_cast<long long>(cubeCounts.triangles));
     const auto all = battle.stats.Summaries();
+    const auto allCpu = battle.cpu.Summaries();
     for (const char* g : {"aiming", "flying", "other"})
         if (const auto* s = Group(all, g))
             std::printf(
-                "  level 1, %s: %zu frames  median %.2f ms  99th percentile %.2f ms  draw calls %d (at most "
-                "%d)  "
-                "triangles %lld (at most %lld), shadow pass %lld\n",
-                g, s->frames, s->medianMs, s->p99Ms, s->medianDrawCalls, s->maxDrawCalls,
-                static_cast<long long>(s->medianTriangles), static_cast<long long>(s->maxTriangles),
-                static_cast<long long>(s->medianShadowTriangles));
+                "  level 1, %s: %zu frames  median %.2f ms  99th percentile %.2f ms  CPU %.2f ms  draw calls "
+                "%d (at most %d)  triangles %lld (at most %lld), shadow pass %lld\n",
+                g, s->frames, s->medianMs, s->p99Ms, Group(allCpu, g)->medianMs, s->medianDrawCalls,
+                s->maxDrawCalls, static_cast<long long>(s->medianTriangles),
+                static_cast<long long>(s->maxTriangles), static_cast<long long>(s->medianShadowTriangles));
     if (!battle.won) std::printf("  level 1 did not play to its end: battle figures incomplete\n");
     if (!battle.memory.empty()) std::printf("renderer memory after level 1: %s\n", battle.memory.c_str());
 
@@ -417,8 +437,10 @@ int main(int argc, char** argv) {
     const auto* fly = Group(all, "flying");
     std::printf("goals:\n");
     if (aim)
-        std::printf("  aiming frame / 1000-cube floor: %.2f ms / %.2f ms = %.2f (goal <= 0.6)\n",
-                    aim->medianMs, cubes.median, ratio(aim->medianMs, cubes.median));
+        std::printf(
+            "  aiming frame / 1000-cube floor: %.2f ms / %.2f ms = %.2f (goal <= 0.6); in CPU time %.2f\n",
+            aim->medianMs, cubes.median, ratio(aim->medianMs, cubes.median),
+            ratio(Group(allCpu, "aiming")->medianMs, cubesCpu.median));
     if (fly)
         std::printf(
             "  flying frame: %.2f ms, 99th percentile %.2f ms (goal < 16.7 ms on two cores); "
