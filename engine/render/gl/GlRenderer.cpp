@@ -164,14 +164,14 @@ precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform int uMode;  // 0 plain colour, 1 texture, 2 coverage in the texture's alpha
+uniform int uMode;  // 0 plain colour, 1 texture, 2 coverage in the texture's alpha, 3 in its red
 out vec4 fragColor;
 void main() {
     if (uMode == 0) {
         fragColor = vColor;
     } else {
         vec4 t = texture(uTex, vUv);
-        fragColor = uMode == 1 ? vColor * t : vec4(vColor.rgb, vColor.a * t.a);
+        fragColor = uMode == 1 ? vColor * t : vec4(vColor.rgb, vColor.a * (uMode == 3 ? t.r : t.a));
     }
 }
 )";
@@ -300,6 +300,7 @@ struct GpuMesh {
 struct GpuTexture {
     GLuint id = 0;
     size_t bytes = 0;
+    bool alphaOnly = false;  // one red byte a texel (coverage)
     uint64_t version = 0;
     uint64_t lastUsed = 0;
 };
@@ -535,8 +536,10 @@ GLuint GlRenderer::Impl::TextureFor(const Texture& t) {
     g.version = t.Version();
     // Texture rows run top to bottom; GL's first row is the bottom one (v = 0).
     const int w = t.Width(), h = t.Height();
+    const bool alpha = t.PixelFormat() == Texture::Format::Alpha8;
+    g.alphaOnly = alpha;
     std::vector<uint8_t> flipped(t.Pixels().size());
-    const size_t row = static_cast<size_t>(w) * 4;
+    const size_t row = static_cast<size_t>(w) * static_cast<size_t>(t.BytesPerPixel());
     if (flipped.size() == row * static_cast<size_t>(h))
         for (int y = 0; y < h; ++y)
             std::memcpy(&flipped[static_cast<size_t>(y) * row],
@@ -544,8 +547,12 @@ GLuint GlRenderer::Impl::TextureFor(const Texture& t) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    g.bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    // A coverage texture goes up as one red byte a texel (the UI shader reads it as alpha).
+    if (alpha)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, flipped.data());
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    g.bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(t.BytesPerPixel());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -870,13 +877,15 @@ void GlRenderer::Impl::UiPass(const RenderFrame& f, const UiDrawList& list) {
         while (end < list.quads.size() && list.quads[end].texture == q.texture &&
                list.quads[end].alphaMask == q.alphaMask)
             ++end;
-        const int mode = q.texture ? (q.alphaMask ? 2 : 1) : 0;
-        glUniform1i(ui.U("uMode"), mode);
+        int mode = q.texture ? (q.alphaMask ? 2 : 1) : 0;
         if (q.texture) {
             const GLuint tex = TextureFor(*q.texture);
+            // A coverage texture is white: textured or masked, its red byte is the alpha.
+            if (textures[q.texture->Id()].alphaOnly) mode = 3;
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, tex);
         }
+        glUniform1i(ui.U("uMode"), mode);
         DrawTriangles(static_cast<GLint>(first * 6), static_cast<GLsizei>((end - first) * 6));
         first = end;
     }
