@@ -40,6 +40,7 @@
 #include "engine/platform/sdl/SdlAudioDevice.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/platform/sdl/SdlPointerTap.h"
+#include "engine/render/gl/GlRenderer.h"
 #endif
 
 namespace {
@@ -66,6 +67,46 @@ std::string CannotWriteIn(const std::string& dir) {
     ::close(fd);
     ::unlink(probe.c_str());
     return wrote ? std::string() : std::string(std::strerror(writeErr));
+}
+
+// Where the resident memory is now, from /proc/self/smaps: the peak, what the program allocated
+// (heap and other anonymous pages), and the pages of the GL driver's own code it touched (on a
+// software rasteriser, LLVM: file pages a phone's GPU driver does not have).
+std::string ResidentReport() {
+    std::FILE* f = std::fopen("/proc/self/smaps", "r");
+    if (!f) return "";
+    char line[512];
+    std::string name;
+    long anon = 0, driver = 0, files = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        long kb = 0;
+        if (std::sscanf(line, "Rss: %ld kB", &kb) == 1) {
+            const bool isDriver =
+                name.find("LLVM") != std::string::npos || name.find("/dri/") != std::string::npos;
+            (name.empty() || name[0] == '[' ? anon : isDriver ? driver : files) += kb;
+            continue;
+        }
+        unsigned long lo = 0, hi = 0;
+        int consumed = 0;
+        if (std::sscanf(line, "%lx-%lx %*s %*s %*s %*s %n", &lo, &hi, &consumed) == 2) {
+            name = consumed > 0 ? std::string(line + consumed) : std::string();
+            while (!name.empty() && (name.back() == '\n' || name.back() == ' '))
+                name.pop_back();
+        }
+    }
+    std::fclose(f);
+    long peak = 0;
+    if (std::FILE* st = std::fopen("/proc/self/status", "r")) {
+        while (std::fgets(line, sizeof line, st))
+            if (std::sscanf(line, "VmHWM: %ld kB", &peak) == 1) break;
+        std::fclose(st);
+    }
+    char out[256];
+    std::snprintf(
+        out, sizeof out,
+        "resident: peak %.1f MiB; now %.1f MiB: allocated %.1f, GL driver code %.1f, other files %.1f\n",
+        peak / 1024.0, (anon + driver + files) / 1024.0, anon / 1024.0, driver / 1024.0, files / 1024.0);
+    return out;
 }
 
 }  // namespace
@@ -247,7 +288,15 @@ int main(int argc, char** argv) {
                      opt.screenshot.c_str());
         rc = 1;
     }
-    if (opt.stats) std::fputs(stats.Format(renderer != nullptr).c_str(), stdout);
+    if (opt.stats) {
+        std::fputs(stats.Format(renderer != nullptr).c_str(), stdout);
+        std::fputs(ResidentReport().c_str(), stdout);
+#if SLINGSLICE_HAS_DESKTOP
+        if (renderer && renderer->backend())
+            std::printf("renderer: %s\n",
+                        static_cast<GlRenderer*>(renderer->backend())->MemoryReport().c_str());
+#endif
+    }
     AudioDevice::Install(nullptr);
     return rc;
 }

@@ -105,7 +105,8 @@ struct ProgramRun {
 
 // Starts `argv` (stdout read, stderr dropped) and times it until a line starting with `marker`
 // (empty: until it ends).
-ProgramRun RunProgram(std::vector<std::string> args, const std::string& marker) {
+ProgramRun RunProgram(std::vector<std::string> args, const std::string& marker,
+                      std::string* output = nullptr) {
     ProgramRun r;
     int fds[2];
     if (::pipe(fds) != 0) return r;
@@ -147,6 +148,7 @@ ProgramRun RunProgram(std::vector<std::string> args, const std::string& marker) 
         }
     }
     ::close(fds[0]);
+    if (output) *output = buf;
     int status = 0;
     rusage ru{};
     ::wait4(pid, &status, 0, &ru);
@@ -339,6 +341,7 @@ int main(int argc, char** argv) {
     const std::string startScript = dir + "/start.txt";
     std::ofstream(startScript) << "until button " << kStart << " 6000\nhash\n";
     std::vector<double> bareMs, startMs, bareKb, playKb;
+    std::string playReport;  // the program's own account of its memory (--stats)
     for (int i = 0; i < runs; ++i) {
         const ProgramRun b = RunProgram({SelfPath(), "--bare-window"}, "shown");
         if (b.ok) {
@@ -354,8 +357,13 @@ int main(int argc, char** argv) {
     for (int i = 0; i < std::min(runs, 3) && !plan.empty(); ++i) {
         std::error_code ec;
         std::filesystem::remove_all(dir + "/data", ec);
-        const ProgramRun p =
-            RunProgram({program, "--assets", assets, "--data-dir", dir + "/data", "--script", planFile}, "");
+        std::string out;
+        const ProgramRun p = RunProgram(
+            {program, "--assets", assets, "--data-dir", dir + "/data", "--script", planFile, "--stats"}, "",
+            &out);
+        for (const char* key : {"resident: ", "renderer: "})
+            if (const size_t at = out.find(key); at != std::string::npos && i == 0)
+                playReport += "  " + out.substr(at, out.find('\n', at) - at + 1);
         if (p.ok) playKb.push_back(static_cast<double>(p.peakKb));
     }
 
@@ -431,6 +439,8 @@ int main(int argc, char** argv) {
         "peak resident memory: bare window %.1f MiB; the program playing level 1 in a window %.1f MiB "
         "(%.1f-%.1f)\n",
         bareMem.median / 1024.0, playMem.median / 1024.0, playMem.lo / 1024.0, playMem.hi / 1024.0);
+
+    std::fputs(playReport.c_str(), stdout);
 
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     const auto* aim = Group(all, "aiming");

@@ -176,26 +176,6 @@ void main() {
 }
 )";
 
-const char* kSkyVs = R"(
-layout(location = 0) in vec2 aPos;
-out float vT;
-void main() {
-    vT = aPos.y * 0.5 + 0.5;
-    gl_Position = vec4(aPos, 1.0, 1.0);  // on the far plane: only where nothing was drawn
-}
-)";
-
-const char* kSkyFs = R"(
-precision mediump float;
-in float vT;
-uniform vec3 uTop;
-uniform vec3 uBottom;
-out vec4 fragColor;
-void main() {
-    fragColor = vec4(mix(uBottom, uTop, vT), 1.0);
-}
-)";
-
 // ---- small helpers ---------------------------------------------------------------------------------
 
 struct Program {
@@ -316,7 +296,7 @@ constexpr uint64_t kEvictAfterFrames = 300;
 
 struct GlRenderer::Impl {
     bool es = false;
-    Program mesh, depth, line, ui, sky;
+    Program mesh, depth, line, ui;  // the sky is drawn with the line program
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;
     GLuint lineVao = 0, lineVbo = 0;
@@ -382,7 +362,7 @@ GlRenderer::Impl::~Impl() {
     glDeleteVertexArrays(3, vaos);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowTex) glDeleteTextures(1, &shadowTex);
-    for (Program* p : {&mesh, &depth, &line, &ui, &sky})
+    for (Program* p : {&mesh, &depth, &line, &ui})
         if (p->id) glDeleteProgram(p->id);
 }
 
@@ -391,8 +371,7 @@ bool GlRenderer::Impl::Init(std::string* error) {
     if (!BuildProgram(mesh, version, kMeshVs, kMeshFs, "mesh", error) ||
         !BuildProgram(depth, version, kDepthVs, kDepthFs, "shadow", error) ||
         !BuildProgram(line, version, kLineVs, kLineFs, "line", error) ||
-        !BuildProgram(ui, version, kUiVs, kUiFs, "ui", error) ||
-        !BuildProgram(sky, version, kSkyVs, kSkyFs, "sky", error))
+        !BuildProgram(ui, version, kUiVs, kUiFs, "ui", error))
         return false;
 
     glGenBuffers(1, &instanceVbo);
@@ -422,14 +401,18 @@ bool GlRenderer::Impl::Init(std::string* error) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                           reinterpret_cast<void*>(offsetof(UiVertex, r)));
 
-    const float skyQuad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    // The sky: a screen quad in line vertices (its colours are set each frame).
     glGenVertexArrays(1, &skyVao);
     glGenBuffers(1, &skyVbo);
     glBindVertexArray(skyVao);
     glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(skyQuad), skyQuad, GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, 6 * sizeof(LineVertex), nullptr, GL_DYNAMIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          reinterpret_cast<void*>(offsetof(LineVertex, position)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          reinterpret_cast<void*>(offsetof(LineVertex, color)));
     glBindVertexArray(0);
 
     glUseProgram(mesh.id);
@@ -566,8 +549,10 @@ void GlRenderer::Impl::EnsureShadowMap() {
     if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    // 16 bits of depth: over the light's some hundred units that is steps of a few millimetres,
+    // far below the bias, at half the memory and bandwidth of 24 (stored in 32) bits.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -696,17 +681,24 @@ void GlRenderer::Impl::ShadowPass(const RenderFrame& f, const Mat4& lightVp) {
 void GlRenderer::Impl::DrawSky(const RenderFrame& f) {
     // A gentle gradient from the background colour at the top to a lighter horizon. Drawn after
     // the opaque scene, at the far plane, so only the pixels the scene left empty are shaded.
+    // The line program draws it (one program fewer to build at start-up): the quad's corners are
+    // given in clip space (identity view) with z = w, and no fog.
     const Color c = f.clearColor;
-    const Vec3 top(c.r, c.g, c.b);
-    const Vec3 bottom = glm::mix(top, Vec3(1), 0.35f);
+    const Color top(c.r, c.g, c.b, 1);
+    const Vec3 b = glm::mix(Vec3(c.r, c.g, c.b), Vec3(1), 0.35f);
+    const Color bottom(b.x, b.y, b.z, 1);
+    const LineVertex quad[6] = {{Vec3(-1, -1, 1), bottom}, {Vec3(1, -1, 1), bottom}, {Vec3(1, 1, 1), top},
+                                {Vec3(-1, -1, 1), bottom}, {Vec3(1, 1, 1), top},     {Vec3(-1, 1, 1), top}};
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(quad), quad);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    glUseProgram(sky.id);
-    SetVec3(sky, "uTop", top);
-    SetVec3(sky, "uBottom", bottom);
+    glUseProgram(line.id);
+    SetMat4(line, "uViewProj", Mat4(1.0f));
+    glUniform2f(line.U("uFog"), 0.0f, 0.0f);
     glBindVertexArray(skyVao);
     DrawTriangles(0, 6);
     glBindVertexArray(0);
