@@ -942,8 +942,8 @@ std::string GlRenderer::MemoryReport() const {
         meshBytes += g.bytes;
     for (const auto& [id, t] : m->textures)
         textureBytes += t.bytes;
-    const size_t shadowBytes =
-        static_cast<size_t>(m->shadowAllocated) * static_cast<size_t>(m->shadowAllocated) * 4;
+    const size_t shadowBytes = static_cast<size_t>(m->shadowAllocated) *
+                               static_cast<size_t>(m->shadowAllocated) * 2;  // 16-bit depth
     const size_t streamBytes = m->instanceCapacity + m->lineCapacity + m->uiCapacity;
     auto mib = [](size_t b) { return std::to_string(b / 1024) + " KiB"; };
     return "shadow map " + std::to_string(m->shadowAllocated) + "^2 " + mib(shadowBytes) + ", " +
