@@ -296,7 +296,7 @@ constexpr uint64_t kEvictAfterFrames = 300;
 
 struct GlRenderer::Impl {
     bool es = false;
-    bool contextGone = false;  // the names below died with the context: neither used nor deleted
+    bool contextGone = false;       // the names below died with the context: neither used nor deleted
     Program mesh, depth, line, ui;  // the sky is drawn with the line program
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;
