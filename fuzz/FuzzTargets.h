@@ -295,6 +295,77 @@ inline std::string TableBytes(std::string_view bytes) {
     return {};
 }
 
+namespace detail {
+
+/// The headless engine the template target runs its inputs in, with the game's systems and the
+/// shipped physics settings. Building one costs far more than most inputs (the physics world
+/// allocates its pools, the settings file is read), so the fuzz programs keep one between inputs.
+/// `Clear` gives each input what a new engine would: an empty scene, no routine or tween left,
+/// the tweens' random stream from its seed and the clock at zero.
+class TemplateWorld {
+public:
+    TemplateWorld() {
+        engine::PhysicsSettings::Load(std::string(SLINGSLICE_ASSETS_DIR) + "/settings/physics.json");
+        engine::EngineConfig cfg;
+        cfg.assetsDir = SLINGSLICE_ASSETS_DIR;
+        m_engine = std::make_unique<engine::Engine>(cfg);
+        m_engine->AddSystem(std::make_unique<engine::InputSystem>());
+        m_engine->AddSystem(std::make_unique<engine::UiSystem>());
+        m_engine->AddSystem(std::make_unique<engine::PhysicsWorld>());
+        m_tweens = m_engine->AddSystem(std::make_unique<engine::TweenSystem>());
+    }
+    ~TemplateWorld() {
+        m_engine.reset();
+        engine::PhysicsSettings::ResetToDefaults();
+    }
+    TemplateWorld(const TemplateWorld&) = delete;
+    TemplateWorld& operator=(const TemplateWorld&) = delete;
+
+    engine::Engine& Engine() { return *m_engine; }
+
+    /// Empties the world for the next input. False when something outlived the clearing (the
+    /// world must then be built afresh, so that no input depends on the ones before it).
+    bool Clear() {
+        engine::Scene& scene = m_engine->scene();
+        for (engine::GameObject* root : scene.Roots())
+            engine::Destroy(root);
+        scene.ReleaseDestroyed();
+        m_tweens->KillAll(false);
+        m_engine->RunFrame();  // routines of destroyed hosts end at their next resume
+        m_tweens->Random() = engine::TweenSystem().Random();
+        m_engine->pauseListeners.clear();
+        m_engine->SetScreenSize(m_engine->config().screenWidth, m_engine->config().screenHeight);
+        scene.SetName("");
+        engine::Time::Reset();
+        return scene.ObjectCount() == 0 && m_engine->routines().RunningCount() == 0 &&
+               m_tweens->ActiveCount() == 0 && !m_engine->QuitRequested();
+    }
+
+private:
+    std::unique_ptr<engine::Engine> m_engine;
+    engine::TweenSystem* m_tweens = nullptr;
+};
+
+inline bool& KeepsTemplateWorld() {
+    static bool keep = false;
+    return keep;
+}
+
+inline std::unique_ptr<TemplateWorld>& KeptTemplateWorld() {
+    static std::unique_ptr<TemplateWorld> world;
+    return world;
+}
+
+}  // namespace detail
+
+/// With true, the template target keeps one headless engine between inputs (the fuzz programs
+/// ask for it: it is most of the cost of an input); with false it releases that engine, and each
+/// input builds and destroys its own. While it is kept no other Engine may be made.
+inline void KeepTemplateEngine(bool keep) {
+    detail::KeepsTemplateWorld() = keep;
+    if (!keep) detail::KeptTemplateWorld().reset();
+}
+
 /// The template loader: parses the bytes as a template, instantiates it into a headless engine with
 /// the game's systems (nested templates resolve against the shipped resource tree), both as an
 /// object and as a scene, and runs frames; then destroys it. Checks only that nothing breaks: no
@@ -303,15 +374,12 @@ inline std::string TemplateBytes(std::string_view bytes) {
     engine::LogCapture quiet;
     std::string failure;
     detail::ResetWorldState();
-    engine::PhysicsSettings::Load(std::string(SLINGSLICE_ASSETS_DIR) + "/settings/physics.json");
+    std::unique_ptr<detail::TemplateWorld> own;
+    std::unique_ptr<detail::TemplateWorld>& world =
+        detail::KeepsTemplateWorld() ? detail::KeptTemplateWorld() : own;
     try {
-        engine::EngineConfig cfg;
-        cfg.assetsDir = SLINGSLICE_ASSETS_DIR;
-        engine::Engine eng(cfg);
-        eng.AddSystem(std::make_unique<engine::InputSystem>());
-        eng.AddSystem(std::make_unique<engine::UiSystem>());
-        eng.AddSystem(std::make_unique<engine::PhysicsWorld>());
-        eng.AddSystem(std::make_unique<engine::TweenSystem>());
+        if (!world) world = std::make_unique<detail::TemplateWorld>();
+        engine::Engine& eng = world->Engine();
         auto tpl = engine::Template::Parse("Fuzz/Input", std::string(bytes));
         if (tpl && !detail::AsksForHugeAllocation(tpl->Root())) {
             engine::GameObject* root = engine::Instantiate(*tpl);
@@ -321,15 +389,18 @@ inline std::string TemplateBytes(std::string_view bytes) {
             if (root && root->IsAlive()) engine::Destroy(root);
             eng.RunFrame();
         }
-        // Singletons may hold handlers and references into the scene: drop them with the engine.
+        // Singletons may hold handlers and references into the scene: drop them with the scene.
         ResetSingletonsForTest();
+        if (!world->Clear()) world.reset();
     } catch (const std::exception& ex) {
         failure = std::string("an exception left the engine: ") + ex.what();
+        world.reset();
     } catch (...) {
         failure = "an exception left the engine";
+        world.reset();
     }
+    own.reset();
     detail::ResetWorldState();
-    engine::PhysicsSettings::ResetToDefaults();
     return failure;
 }
 

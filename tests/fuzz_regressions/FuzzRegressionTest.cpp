@@ -49,9 +49,16 @@ TEST_P(FuzzRegression, EveryKeptInputPassesItsChecks) {
     const fuzz::Target& target = GetParam();
     const std::vector<fs::path> inputs = InputsOf(target.name);
     ASSERT_FALSE(inputs.empty()) << "no seed inputs for " << target.name;
-    for (const fs::path& file : inputs) {
-        const std::string failure = target.run(ReadBytes(file));
-        EXPECT_EQ(failure, "") << file.string();
+    // Each input once with a fresh engine and once in the engine the fuzz programs keep
+    // between inputs (the template target uses one; the others ignore the setting).
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "one engine kept between inputs" : "an engine per input");
+        fuzz::KeepTemplateEngine(keep);
+        for (const fs::path& file : inputs) {
+            const std::string failure = target.run(ReadBytes(file));
+            EXPECT_EQ(failure, "") << file.string();
+        }
+        fuzz::KeepTemplateEngine(false);
     }
 }
 

@@ -171,13 +171,13 @@ TEST_F(PrefStoreTest, WritingAKeyReplacesWhateverKindItHeld) {
     EXPECT_EQ(store.GetFloat("k", -1.0f), -1.0f);
     EXPECT_EQ(store.GetString("k", ""), "seven");
     store.SetInt("k", 8);
-    EXPECT_EQ(store.GetString("k", "def"), "def");
+    EXPECT_EQ(store.GetString("k", "def"), "8") << "an int converts to its text exactly";
 
     PrefStore reread;
     reread.Open(SavePath());
     EXPECT_EQ(reread.Count(), 1u);
     EXPECT_EQ(reread.GetInt("k", 0), 8);
-    EXPECT_EQ(reread.GetString("k", "def"), "def");
+    EXPECT_EQ(PrefStore::Parse(ReadBytes(SavePath())).values.at("k"), PrefStore::Value(int32_t{8}));
 }
 
 TEST_F(PrefStoreTest, DeletionsAreWrittenThrough) {
