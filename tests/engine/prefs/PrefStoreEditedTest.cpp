@@ -124,12 +124,14 @@ TEST_F(PrefStoreEditedTest, AWrongKindWarnsAgainOnlyAfterTheKeyWasWritten) {
     PrefStore store;
     store.Open(SavePath());
     store.SetString("SignInDay", "two");
-    EXPECT_LOGGED(LogLevel::Warning, "\"SignInDay\" holds a text", EXPECT_EQ(store.GetInt("SignInDay", 0), 0));
+    EXPECT_LOGGED(LogLevel::Warning, "\"SignInDay\" holds a text",
+                  EXPECT_EQ(store.GetInt("SignInDay", 0), 0));
     EXPECT_EQ(store.GetInt("SignInDay", 0), 0);
     store.SetInt("SignInDay", 1);
     EXPECT_EQ(store.GetInt("SignInDay", 0), 1);
     store.SetString("SignInDay", "three");
-    EXPECT_LOGGED(LogLevel::Warning, "\"SignInDay\" holds a text", EXPECT_EQ(store.GetInt("SignInDay", 0), 0));
+    EXPECT_LOGGED(LogLevel::Warning, "\"SignInDay\" holds a text",
+                  EXPECT_EQ(store.GetInt("SignInDay", 0), 0));
 }
 
 TEST_F(PrefStoreEditedTest, ASaveThatIsNotARegularFileIsMovedAsideWithoutBlocking) {
