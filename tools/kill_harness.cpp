@@ -6,9 +6,9 @@
 //   kill_harness --program FILE [--assets DIR] [--kills N] [--seed N] [--levels N] [--script FILE]
 //
 // The script is recorded first by the program's autoplayer (`--autoplay N --record`, N = --levels,
-// default 4, so that the layouts wrap from 3 to 1) unless --script gives one; a `dump` every 20 frames is woven into it, so the program
-// prints its level numbers as it goes: a number printed before the kill was confirmed (the
-// preference store writes through before the game goes on). A first run plays the whole script
+// default 4, so that the layouts wrap from 3 to 1) unless --script gives one; a `dump` every 20 frames is
+// woven into it, so the program prints its level numbers as it goes: a number printed before the kill was
+// confirmed (the preference store writes through before the game goes on). A first run plays the whole script
 // unkilled and counts the save's writes. Every round then starts from an empty data folder and is
 // killed either at a random moment of the run (odd rounds) or at once when the k-th temporary save
 // file appears (even rounds, k chosen among the writes counted).
@@ -168,7 +168,8 @@ RunResult Run(const Options& o, const std::vector<std::string>& args, const std:
         pollfd fds[2] = {{pipeFds[0], POLLIN, 0}, {watch, POLLIN, 0}};
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         int timeoutMs = 50;
-        if (killAfter >= 0) timeoutMs = std::max(0, std::min(50, static_cast<int>((killAfter - elapsed) * 1000)));
+        if (killAfter >= 0)
+            timeoutMs = std::max(0, std::min(50, static_cast<int>((killAfter - elapsed) * 1000)));
         ::poll(fds, 2, timeoutMs);
         if (fds[1].revents & POLLIN) {
             const ssize_t n = ::read(watch, events, sizeof events);
@@ -222,21 +223,25 @@ std::string CheckSave(const std::string& dataDir, const Printed& printed) {
     engine::LogCapture quiet;
     engine::PrefStore store;
     if (!store.Open(dataDir + "/prefs.txt"))
-        return "the save does not read whole: " + (quiet.Lines().empty() ? std::string() : quiet.Lines().back().text);
+        return "the save does not read whole: " +
+               (quiet.Lines().empty() ? std::string() : quiet.Lines().back().text);
     const int level = store.GetInt("LEVEL", 1);
     const int logLevel = store.GetInt("LogLevel", 1);
     std::string at = " (stored LEVEL " + std::to_string(level) + ", LogLevel " + std::to_string(logLevel) +
                      "; last printed LEVEL " + std::to_string(printed.level) + ", LogLevel " +
                      std::to_string(printed.logLevel) + ")";
     if (logLevel < printed.logLevel) return "a confirmed level-up was lost" + at;
-    if (logLevel > printed.logLevel + 1) return "the save is ahead of the program by more than one level" + at;
+    if (logLevel > printed.logLevel + 1)
+        return "the save is ahead of the program by more than one level" + at;
     if (level != ExpectedLevel(logLevel)) return "LEVEL and LogLevel disagree" + at;
     return {};
 }
 
 int Usage(const char* why) {
-    std::fprintf(stderr, "kill_harness: %s\nusage: kill_harness --program FILE [--assets DIR] [--kills N] "
-                         "[--seed N] [--levels N] [--script FILE]\n", why);
+    std::fprintf(stderr,
+                 "kill_harness: %s\nusage: kill_harness --program FILE [--assets DIR] [--kills N] "
+                 "[--seed N] [--levels N] [--script FILE]\n",
+                 why);
     return 2;
 }
 
@@ -252,18 +257,25 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (a == "--program") o.program = value();
-        else if (a == "--assets") o.assets = value();
-        else if (a == "--script") o.script = value();
-        else if (a == "--kills") o.kills = std::atoi(value().c_str());
-        else if (a == "--levels") o.levels = std::atoi(value().c_str());
-        else if (a == "--seed") o.seed = static_cast<unsigned>(std::strtoul(value().c_str(), nullptr, 10));
+        if (a == "--program")
+            o.program = value();
+        else if (a == "--assets")
+            o.assets = value();
+        else if (a == "--script")
+            o.script = value();
+        else if (a == "--kills")
+            o.kills = std::atoi(value().c_str());
+        else if (a == "--levels")
+            o.levels = std::atoi(value().c_str());
+        else if (a == "--seed")
+            o.seed = static_cast<unsigned>(std::strtoul(value().c_str(), nullptr, 10));
         else if (a == "--help" || a == "-h") {
-            std::printf("usage: kill_harness --program FILE [--assets DIR] [--kills N] [--seed N] [--levels N] "
-                        "[--script FILE]\n");
+            std::printf(
+                "usage: kill_harness --program FILE [--assets DIR] [--kills N] [--seed N] [--levels N] "
+                "[--script FILE]\n");
             return 0;
-        }
-        else return Usage(("unknown option " + a).c_str());
+        } else
+            return Usage(("unknown option " + a).c_str());
     }
     if (o.program.empty()) return Usage("--program is needed");
     if (o.kills < 1 || o.levels < 2) return Usage("--kills needs at least 1 and --levels at least 2");
@@ -283,10 +295,11 @@ int main(int argc, char** argv) {
     std::string recording;
     if (o.script.empty()) {
         const std::string rec = work + "/recorded.txt";
-        const RunResult r = Run(o, {"--autoplay", std::to_string(o.levels), "--search", "quick", "--jobs", "2",
-                                    "--record", rec},
-                                work + "/record", -1, 0);
-        if (!WIFEXITED(r.status) || WEXITSTATUS(r.status) != 0) return Usage("the autoplayer could not record a script");
+        const RunResult r = Run(
+            o, {"--autoplay", std::to_string(o.levels), "--search", "quick", "--jobs", "2", "--record", rec},
+            work + "/record", -1, 0);
+        if (!WIFEXITED(r.status) || WEXITSTATUS(r.status) != 0)
+            return Usage("the autoplayer could not record a script");
         recording = ReadFile(rec);
     } else {
         recording = ReadFile(o.script);
@@ -301,13 +314,15 @@ int main(int argc, char** argv) {
     const int wantLevel = o.script.empty() ? o.levels : 3;
     if (!WIFEXITED(whole.status) || WEXITSTATUS(whole.status) != 0 || end.logLevel < wantLevel ||
         whole.tempFilesSeen < 2) {
-        std::fprintf(stderr, "kill_harness: the script did not play through to level %d (exit status %d, LogLevel %d, "
-                             "%d saves); nothing to kill\n",
-                     wantLevel, whole.status, end.logLevel, whole.tempFilesSeen);
+        std::fprintf(
+            stderr,
+            "kill_harness: the script did not play through to level %d (exit status %d, LogLevel %d, "
+            "%d saves); nothing to kill\n",
+            wantLevel, whole.status, end.logLevel, whole.tempFilesSeen);
         return 2;
     }
-    std::printf("kill_harness: the script plays %d levels in %.2f s with %d saves\n", end.logLevel, whole.seconds,
-                whole.tempFilesSeen);
+    std::printf("kill_harness: the script plays %d levels in %.2f s with %d saves\n", end.logLevel,
+                whole.seconds, whole.tempFilesSeen);
     std::fflush(stdout);
 
     std::mt19937 random(o.seed);
@@ -335,10 +350,11 @@ int main(int argc, char** argv) {
         std::error_code ec;
         fs::remove_all(dataDir, ec);
     }
-    std::printf("kill_harness: %d kills (%d at random moments, %d right after a temporary save file appeared; "
-                "%d runs ended before their kill): %s\n",
-                atRandom + atTemp, atRandom, atTemp, endedFirst,
-                failures == 0 ? "every confirmed value was stored and LEVEL agreed with LogLevel each time"
-                              : (std::to_string(failures) + " FAILED").c_str());
+    std::printf(
+        "kill_harness: %d kills (%d at random moments, %d right after a temporary save file appeared; "
+        "%d runs ended before their kill): %s\n",
+        atRandom + atTemp, atRandom, atTemp, endedFirst,
+        failures == 0 ? "every confirmed value was stored and LEVEL agreed with LogLevel each time"
+                      : (std::to_string(failures) + " FAILED").c_str());
     return failures == 0 ? 0 : 1;
 }
