@@ -177,10 +177,12 @@ inline const std::string& ScratchFolder() {
 
 /// The name map as its format describes it, read independently of ResourceManager: every line
 /// (a line break at the very end ends the last line, it starts none) holds an "=", the key is the
-/// text before the first "=", the value the text up to the next one; "\r\n" ends count as "\n".
+/// text before the first "=", the value the text up to the next one; "\r\n" ends count as "\n",
+/// and a byte order mark at the start is no part of the first key.
 /// Returns false for a text the format rejects (a line without "=", a repeated key).
 inline bool ExpectedNameMap(const std::string& text, std::map<std::string, std::string>& out) {
-    std::istringstream in(text);
+    constexpr std::string_view bom = "\xEF\xBB\xBF";  // a byte order mark at the start is skipped
+    std::istringstream in(text.compare(0, bom.size(), bom) == 0 ? text.substr(bom.size()) : text);
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const size_t eq = line.find('=');

@@ -1,5 +1,6 @@
 // The table reader: line rules of stage one and the typed records of stage two.
 #include "data/D2TableMgr.h"
+#include "support/ExpectLog.h"
 
 #include <gtest/gtest.h>
 
@@ -138,22 +139,31 @@ TEST(D2TableMgrTest, MissingCellsAreEmptyAndExtraCellsAreIgnored) {
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
 }
 
-TEST(D2TableMgrTest, CellsAndFieldNamesAreTrimmedButTheRowKeyIsNot) {
+TEST(D2TableMgrTest, CellsFieldNamesAndTheRowKeyAreTrimmed) {
     LogCapture log;
-    TableRows rows = Read("title\n Id \t Name\t\tName\n 7 \t  Apple  \tgone\tkept \n");
+    TableRows rows;
+    EXPECT_LOGGED(LogLevel::Warning, "row key \" 7 \" has blanks around it; read as \"7\", name:t, line:3",
+                  rows = Read("title\n Id \t Name\t\tName\n 7 \t  Apple  \tgone\tkept \n"));
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].first, " 7 ");
+    EXPECT_EQ(rows[0].first, "7");
     // Two tabs in a row give an empty field name; the later of two same-named columns wins.
     EXPECT_EQ(rows[0].second, (TableRow{{"Id", "7"}, {"Name", "kept"}, {"", "gone"}}));
 }
 
 TEST(D2TableMgrTest, DuplicateFirstCellKeepsTheFirstRow) {
     LogCapture log;
-    TableRows rows = Read("title\nId\tName\n7\tfirst\n8\tother\n7\tsecond\n 7\tspaced\n");
-    EXPECT_EQ(Keys(rows), (std::vector<std::string>{"7", "8", " 7"}));
+    TableRows rows;
+    // Once " 7" was a row of its own, which then replaced row 7 in silence in stage two.
+    {
+        ExpectLog spaced(LogLevel::Warning, "row key \" 7\" has blanks around it");
+        ExpectLog duplicate(LogLevel::Error, "duplicate key:7, name:t, line:");
+        rows = Read("title\nId\tName\n7\tfirst\n8\tother\n7\tsecond\n 7\tspaced\n");
+    }
+    EXPECT_EQ(Keys(rows), (std::vector<std::string>{"7", "8"}));
     EXPECT_EQ(rows.Find("7")->at("Name"), "first");
-    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 2);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "duplicate key:7, name:t, line:5"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "duplicate key:7, name:t, line:6"));
 }
 
 TEST(D2TableMgrTest, OneCellLines) {
@@ -220,8 +230,11 @@ TEST_F(D2TableStageTwoTest, IntegerKeysFillTheDictionaryInFileOrder) {
 }
 
 TEST_F(D2TableStageTwoTest, KeysThatDifferOnlyInSpacingAreOneIntegerKey) {
+    // The key field's own cell is trimmed (the row key is too, in stage one): "7" and "7 " are one
+    // integer key, and the later row replaces the earlier one in its place.
     TableRows rows = Read(
-        "Shop\nItemId\tUnLockType\tParam\tDesc\n7\tNone\t0\tfirst\n8\tNone\t0\tx\n 7\tNone\t0\tsecond\n");
+        "Shop\nRow\tItemId\tUnLockType\tParam\tDesc\na\t7\tNone\t0\tfirst\nb\t8\tNone\t0\tx\n"
+        "c\t7 \tNone\t0\tsecond\n");
     ASSERT_EQ(rows.size(), 3u);
     D2TableMgr::LoadByTable(RefShop::cacheMap, rows);
     ASSERT_EQ(RefShop::cacheMap.size(), 2u);

@@ -1,5 +1,6 @@
 // The record getters: their defaults and their messages, and ParseValue.
 #include "data/RefBase.h"
+#include "support/ExpectLog.h"
 
 #include <gtest/gtest.h>
 
@@ -66,9 +67,27 @@ TEST(RefBaseTest, GetIntAndGetFloatReadNumbersAndFallBackToZero) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell);
         LogCapture log;
-        EXPECT_EQ(ReadCell<int32_t>(c.cell, [](RefProbe& p) { return p.GetInt("Cell"); }), c.asInt);
-        EXPECT_FLOAT_EQ(ReadCell<float>(c.cell, [](RefProbe& p) { return p.GetFloat("Cell"); }), c.asFloat);
-        EXPECT_TRUE(log.Lines().empty());  // unreadable numbers are silent
+        // An unreadable number still reads as 0 (a Gold item is then free), but with a warning that
+        // names the table, the line and the column.
+        const bool intReads = c.cell.empty() || CellText::ParseInteger<int32_t>(c.cell).has_value();
+        const bool floatReads = c.cell.empty() || CellText::ParseFloat(c.cell).has_value();
+        if (intReads) {
+            EXPECT_EQ(ReadCell<int32_t>(c.cell, [](RefProbe& p) { return p.GetInt("Cell"); }), c.asInt);
+        } else {
+            ExpectLog expect(LogLevel::Warning, "TABLES: [RefProbe] line 7, column Cell: \"" + c.cell +
+                                                    "\" is not a whole number");
+            EXPECT_EQ(ReadCell<int32_t>(c.cell, [](RefProbe& p) { return p.GetInt("Cell"); }), c.asInt);
+        }
+        if (floatReads) {
+            EXPECT_FLOAT_EQ(ReadCell<float>(c.cell, [](RefProbe& p) { return p.GetFloat("Cell"); }),
+                            c.asFloat);
+        } else {
+            ExpectLog expect(LogLevel::Warning,
+                             "column Cell: \"" + c.cell + "\" is not a number; it reads as 0");
+            EXPECT_FLOAT_EQ(ReadCell<float>(c.cell, [](RefProbe& p) { return p.GetFloat("Cell"); }),
+                            c.asFloat);
+        }
+        EXPECT_EQ(log.CountLevel(LogLevel::Warning), (intReads ? 0 : 1) + (floatReads ? 0 : 1));
     }
 }
 
@@ -136,9 +155,11 @@ TEST(RefBaseTest, GetEnumByNameOrNumberElseTheMemberNumberedZero) {
         EXPECT_EQ(ReadCell<UnLockType>(c.cell, [](RefProbe& p) { return p.GetEnum<UnLockType>("Cell"); }),
                   c.value);
         if (c.logged) {
-            ASSERT_EQ(log.Lines().size(), 1u);
+            ASSERT_EQ(log.Lines().size(), 2u);
             EXPECT_EQ(log.Lines()[0].text,
                       "字段名Cell:填写错误 UnLockType枚举不存在" + c.cell + "这个值, 将返回一个默认值");
+            EXPECT_EQ(log.Lines()[1].text, "TABLES: [RefProbe] line 7, column Cell: \"" + c.cell +
+                                               "\" names no UnLockType; it reads as None");
         } else {
             EXPECT_TRUE(log.Lines().empty());
         }
