@@ -327,7 +327,8 @@ int main(int argc, char** argv) {
 
     std::mt19937 random(o.seed);
     int failures = 0, atRandom = 0, atTemp = 0, endedFirst = 0;
-    for (int round = 1; round <= o.kills; ++round) {
+    // Rounds go on until the kills asked for have landed (a run may end before its kill comes).
+    for (int round = 1; atRandom + atTemp < o.kills && round <= 2 * o.kills + 10; ++round) {
         const std::string dataDir = work + "/round-" + std::to_string(round);
         const bool byTemp = round % 2 == 0;
         const double after = std::uniform_real_distribution<double>(0.0, whole.seconds)(random);

@@ -69,7 +69,7 @@ public:
             } else if (key == "rotation") {
                 out.rotation = Vector(val, at, false);
             } else if (key == "scale") {
-                out.scale = Vector(val, at, true);
+                out.scale = Scale(val, at, out);
             } else if (key != "components" && key != "children") {
                 Unknown(key, at);
             }
@@ -132,7 +132,7 @@ private:
             } else if (key == "rotation") {
                 out.rotation = Vector(val, at, false);
             } else if (key == "scale") {
-                out.scale = Vector(val, at, true);
+                out.scale = Scale(val, at, out);
             } else if (key == "components" || key == "children") {
                 throw Fault{"an instance of another template may not add \"" + key + "\"", at};
             } else {
@@ -224,9 +224,22 @@ private:
     static float Number(const json& v, const std::string& at) {
         if (!v.is_number()) throw Fault{std::string("expected a number, found ") + ShapeName(v), at};
         const double d = v.get<double>();
-        if (!std::isfinite(d)) throw Fault{"expected a finite number", at};
+        // 1e39 is a finite double but no finite float.
+        if (!std::isfinite(d) || !std::isfinite(static_cast<float>(d)))
+            throw Fault{"expected a finite number within the float range", at};
         return static_cast<float>(d);
     }
+    /// A scale with an axis of 0 (or too small to divide by) would make the object's matrix
+    /// singular: the value is refused, with the JSON location, and the object keeps its scale.
+    std::optional<Vec3> Scale(const json& v, const std::string& at, const TemplateNode& node) const {
+        const Vec3 s = Vector(v, at, true);
+        if (std::isnormal(s.x) && std::isnormal(s.y) && std::isnormal(s.z)) return s;
+        Log::Error("ASSETS: [" + m_path + "] object \"" +
+                   node.name.value_or(node.templateRef.empty() ? "GameObject" : node.templateRef) +
+                   "\": scale " + v.dump() + " has an axis of 0 (at " + at + "; the scale is left out)");
+        return std::nullopt;
+    }
+
     static Vec3 Vector(const json& v, const std::string& at, bool allowScalar) {
         if (allowScalar && v.is_number()) {
             const float s = Number(v, at);

@@ -403,3 +403,44 @@ TEST_F(TemplateTest, FieldsNestedTooDeepSkipOnlyTheirComponent) {
     ASSERT_NE(tpl, nullptr);
     EXPECT_EQ(tpl->Root().components.size(), 1u);
 }
+
+TEST_F(TemplateTest, AScaleWithAnAxisOfZeroIsRefusedWithItsPath) {
+    // A knife scaled 0 once gave a singular matrix; 1e39 became an infinite float.
+    struct Case {
+        const char* scale;
+        const char* logged;  // nullptr: taken as written
+        bool loads;
+        Vec3 want;
+    };
+    const Case cases[] = {
+        {"[0.5, 2, 1]", nullptr, true, Vec3(0.5f, 2, 1)},
+        {"0",
+         "[Knife] object \"Blade\": scale 0 has an axis of 0 (at /children/0/scale; the scale is left out)",
+         true, Vec3(1)},
+        {"[1, 0, 1]", "scale [1,0,1] has an axis of 0", true, Vec3(1)},
+        {"[1, 1e-40, 1]", "has an axis of 0", true, Vec3(1)},
+        {"1e39",
+         "[Knife] malformed template: expected a finite number within the float range (at /children/0/scale)",
+         false, Vec3(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        TempDir dir;
+        WriteFile(dir.File("Knife.json"),
+                  std::string(R"({"children": [{"name": "Blade", "scale": )") + c.scale + "}]}");
+        Resources::SetRoot(dir.Path());
+        Resources::ClearCache();
+        std::shared_ptr<Template> tpl;
+        if (c.logged) {
+            EXPECT_LOGGED(LogLevel::Error, c.logged, tpl = Resources::LoadTemplate("Knife"));
+        } else {
+            tpl = Resources::LoadTemplate("Knife");
+        }
+        ASSERT_EQ(tpl != nullptr, c.loads);
+        if (!tpl) continue;
+        GameObject* root = Instantiate(tpl);
+        EXPECT_TRUE(Near(root->transform()->Find("Blade")->LocalScale(), c.want));
+        Destroy(root);
+        eng->RunFrame();
+    }
+}

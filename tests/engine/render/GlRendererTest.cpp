@@ -17,6 +17,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/UiLayer.h"
 #include "support/EngineFixture.h"
+#include "support/ExpectLog.h"
 
 using namespace engine;
 
@@ -210,6 +211,21 @@ TEST_P(GlRendererTest, UiQuadsDrawAboveTheSceneTheRightWayUp) {
     EXPECT_EQ(mid.r, 255);
     EXPECT_EQ(mid.g, 255);
     EXPECT_TRUE(IsSky(At(250, 50)));  // zero coverage leaves the background
+}
+
+TEST_P(GlRendererTest, ATextureBeyondTheGpuLimitIsRefusedOnceWithItsPathAndSize) {
+    // Once the log said only "OpenGL error 1281". No GPU takes 65537 pixels a side.
+    Texture big(65537, 1);
+    big.SetPath("Atlas/Huge/Banner");
+    UiQuad quad{Vec2(0, 0), Vec2(100, 100), Vec2(0, 0), Vec2(1, 1), Color::White()};
+    quad.texture = &big;
+    CurrentUiDrawList().quads = {quad};
+    EXPECT_LOGGED(LogLevel::Error,
+                  "RENDER: [Atlas/Huge/Banner] texture of 65537x1 pixels is larger than this GPU takes",
+                  Draw());
+    Draw();  // reported once, not every frame
+    EXPECT_EQ(log->Count(LogLevel::Error, "Atlas/Huge/Banner"), 1);
+    EXPECT_EQ(log->Count(LogLevel::Error, "OpenGL error"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, GlRendererTest, ::testing::Values("gl", "es"),

@@ -47,28 +47,46 @@ TEST(EditedTableTest, StageOneReadsWhatEditorsAndSpreadsheetsWrite) {
     };
     const std::string bom = "\xEF\xBB\xBF";
     const Case cases[] = {
-        {"a byte order mark before a title line", bom + "title\nId\tName\n7\tApple\n", {{"7", {{"Id", "7"}, {"Name", "Apple"}}}},
+        {"a byte order mark before a title line",
+         bom + "title\nId\tName\n7\tApple\n",
+         {{"7", {{"Id", "7"}, {"Name", "Apple"}}}},
          nullptr},
-        {"a byte order mark alone on the title line keeps the line", bom + "\nId\tName\n7\tApple\n",
-         {{"7", {{"Id", "7"}, {"Name", "Apple"}}}}, nullptr},
+        {"a byte order mark alone on the title line keeps the line",
+         bom + "\nId\tName\n7\tApple\n",
+         {{"7", {{"Id", "7"}, {"Name", "Apple"}}}},
+         nullptr},
         // Read with the field line first (below): once the mark spoiled the first field name.
-        {"a byte order mark before the field line", bom + "Id\tName\n7\tApple\n",
-         {{"7", {{"Id", "7"}, {"Name", "Apple"}}}}, nullptr},
-        {"quoted field names, key and cells", "\"t\"\n\"Id\"\t\"Name\"\n\"7\"\t\"A \"\"legendary\"\" axe, own {0} gold\"\n",
-         {{"7", {{"Id", "7"}, {"Name", "A \"legendary\" axe, own {0} gold"}}}}, nullptr},
-        {"quotes around blanks inside the cell keep the blanks", "t\nId\tName\n7\t\" spaced \"\n",
-         {{"7", {{"Id", "7"}, {"Name", " spaced "}}}}, nullptr},
-        {"a cell not wholly quoted stays as it is", "t\nId\tName\n7\tsay \"hi\"\n8\t\"a\"b\"\n9\t\"\n",
+        {"a byte order mark before the field line",
+         bom + "Id\tName\n7\tApple\n",
+         {{"7", {{"Id", "7"}, {"Name", "Apple"}}}},
+         nullptr},
+        {"quoted field names, key and cells",
+         "\"t\"\n\"Id\"\t\"Name\"\n\"7\"\t\"A \"\"legendary\"\" axe, own {0} gold\"\n",
+         {{"7", {{"Id", "7"}, {"Name", "A \"legendary\" axe, own {0} gold"}}}},
+         nullptr},
+        {"quotes around blanks inside the cell keep the blanks",
+         "t\nId\tName\n7\t\" spaced \"\n",
+         {{"7", {{"Id", "7"}, {"Name", " spaced "}}}},
+         nullptr},
+        {"a cell not wholly quoted stays as it is",
+         "t\nId\tName\n7\tsay \"hi\"\n8\t\"a\"b\"\n9\t\"\n",
          {{"7", {{"Id", "7"}, {"Name", "say \"hi\""}}},
           {"8", {{"Id", "8"}, {"Name", "\"a\"b\""}}},
           {"9", {{"Id", "9"}, {"Name", "\""}}}},
          nullptr},
-        {"an empty quoted cell is empty", "t\nId\tName\n7\t\"\"\n", {{"7", {{"Id", "7"}, {"Name", ""}}}}, nullptr},
-        {"CR LF line ends of a one-column table warn of no blank", "t\r\nId\r\n7\r\n", {{"7", {{"Id", "7"}}}},
+        {"an empty quoted cell is empty",
+         "t\nId\tName\n7\t\"\"\n",
+         {{"7", {{"Id", "7"}, {"Name", ""}}}},
+         nullptr},
+        {"CR LF line ends of a one-column table warn of no blank",
+         "t\r\nId\r\n7\r\n",
+         {{"7", {{"Id", "7"}}}},
          nullptr},
         {"a table with fields and no record", "t\nId\tName\n", {}, "the table has no records, name:edited"},
         {"an empty text", "", {}, "the table has no records, name:edited"},
-        {"a row key with blanks", "t\nId\tName\n7 \tApple\n", {{"7", {{"Id", "7"}, {"Name", "Apple"}}}},
+        {"a row key with blanks",
+         "t\nId\tName\n7 \tApple\n",
+         {{"7", {{"Id", "7"}, {"Name", "Apple"}}}},
          "row key \"7 \" has blanks around it; read as \"7\", name:edited, line:3"},
     };
     for (const Case& c : cases) {
@@ -100,19 +118,27 @@ TEST_F(EditedRecordsTest, CellsThatChangeWhatAPlayerGetsAreWarnedAboutWithTableL
         std::vector<std::pair<LogLevel, std::string>> logged;
     };
     const Case cases[] = {
-        {"a price that is no number makes a Gold item free", "3\tGold\t3OO\tx", UnLockType::Gold, 0,
-         {{LogLevel::Warning, "TABLES: [RefShop] line 3, column Param: \"3OO\" is not a whole number; it reads as 0"}}},
-        {"a misspelt unlock kind", "3\tGlod\t300\tx", UnLockType::None, 300,
+        {"a price that is no number makes a Gold item free",
+         "3\tGold\t3OO\tx",
+         UnLockType::Gold,
+         0,
+         {{LogLevel::Warning,
+           "TABLES: [RefShop] line 3, column Param: \"3OO\" is not a whole number; it reads as 0"}}},
+        {"a misspelt unlock kind",
+         "3\tGlod\t300\tx",
+         UnLockType::None,
+         300,
          {{LogLevel::Error, "UnLockType枚举不存在Glod"},
-          {LogLevel::Warning, "TABLES: [RefShop] line 3, column UnLockType: \"Glod\" names no UnLockType; it reads as None"}}},
+          {LogLevel::Warning,
+           "TABLES: [RefShop] line 3, column UnLockType: \"Glod\" names no UnLockType; it reads as None"}}},
         {"a price written as a quoted number", "3\tGold\t\"300\"\tx", UnLockType::Gold, 300, {}},
         {"an empty price", "3\tGold\t\tx", UnLockType::Gold, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RefShop::cacheMap.Clear();
-        const TableRows rows =
-            D2TableMgr::LoadTableByText("shop", std::string("t\nItemId\tUnLockType\tParam\tDesc\n") + c.row + "\n", 2, 3);
+        const TableRows rows = D2TableMgr::LoadTableByText(
+            "shop", std::string("t\nItemId\tUnLockType\tParam\tDesc\n") + c.row + "\n", 2, 3);
         {
             std::vector<std::unique_ptr<ExpectLog>> expected;
             for (const auto& [level, text] : c.logged)
@@ -128,12 +154,14 @@ TEST_F(EditedRecordsTest, CellsThatChangeWhatAPlayerGetsAreWarnedAboutWithTableL
 template <class TValue>
 std::vector<std::string> Records(const std::string& text) {
     RecordTable<int32_t, TValue> table;
-    D2TableMgr::LoadByTable(table, D2TableMgr::LoadTableByText(D2TableMgr::TableShortName<TValue>(), text, 2, 3));
+    D2TableMgr::LoadByTable(table,
+                            D2TableMgr::LoadTableByText(D2TableMgr::TableShortName<TValue>(), text, 2, 3));
     std::vector<std::string> out;
     for (const auto& [key, record] : table) {
         std::string fields = std::to_string(key);
         if constexpr (std::is_same_v<TValue, RefShop>)
-            fields += " " + EnumToText(record->UnLockType) + " " + std::to_string(record->Param) + " " + record->Desc;
+            fields += " " + EnumToText(record->UnLockType) + " " + std::to_string(record->Param) + " " +
+                      record->Desc;
         if constexpr (std::is_same_v<TValue, RefSign>)
             fields += " " + EnumToText(record->RewardType) + " " + std::to_string(record->RewardNum);
         if constexpr (std::is_same_v<TValue, RefTask>)
@@ -147,8 +175,10 @@ TEST(SpreadsheetTableTest, ASpreadsheetsTextExportOfTheShippedTablesGivesTheSame
     // Once every record of the exported shop failed: the quoted field names matched no field.
     for (const char* name : {"shop", "sign", "task"}) {
         SCOPED_TRACE(name);
-        const std::string shipped = ReadFile(std::string(SLINGSLICE_ASSETS_DIR) + "/refdata/" + name + ".txt");
-        const std::string exported = ReadFile(std::string(SLINGSLICE_FIXTURES_DIR) + "/spreadsheet/" + name + ".txt");
+        const std::string shipped =
+            ReadFile(std::string(SLINGSLICE_ASSETS_DIR) + "/refdata/" + name + ".txt");
+        const std::string exported =
+            ReadFile(std::string(SLINGSLICE_FIXTURES_DIR) + "/spreadsheet/" + name + ".txt");
         ASSERT_NE(exported.find('"'), std::string::npos) << "the fixture is not a quoted export";
         std::vector<std::string> want, got;
         if (std::string(name) == "shop") {
@@ -168,7 +198,8 @@ TEST(SpreadsheetTableTest, ASpreadsheetsTextExportOfTheShippedTablesGivesTheSame
 
 TEST(EditedNameMapTest, AByteOrderMarkIsNoPartOfTheFirstKey) {
     TempDir dir;
-    std::ofstream(dir.File("ResMap.txt"), std::ios::binary) << "\xEF\xBB\xBFKnife=Prefab/Knife\nDot=Prefab/Dot\n";
+    std::ofstream(dir.File("ResMap.txt"), std::ios::binary)
+        << "\xEF\xBB\xBFKnife=Prefab/Knife\nDot=Prefab/Dot\n";
     engine::Resources::SetRoot(dir.Path());
     engine::Resources::ClearCache();
     ResourceManager::ResetForTest();
