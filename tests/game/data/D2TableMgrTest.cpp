@@ -1,9 +1,9 @@
 // The table reader: line rules of stage one and the typed records of stage two.
 #include "data/D2TableMgr.h"
-#include "support/ExpectLog.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +98,7 @@ TEST(D2TableMgrTest, EmptyLinesAreDroppedBeforeNumberingBlankLinesKeepTheirNumbe
         const char* label;
         std::string text;
         const char* expectedMessage;
+        bool noRecord = false;
     };
     const std::vector<Case> cases = {
         // 1 title, 2 fields, 3 record, (empty: dropped), 4 blank, 5 one-cell line.
@@ -105,13 +106,16 @@ TEST(D2TableMgrTest, EmptyLinesAreDroppedBeforeNumberingBlankLinesKeepTheirNumbe
         // With CR LF the empty line holds a CR, so it keeps a number: the one-cell line is 6.
         {"CRLF", "title\r\nA\tB\r\n1\tx\r\n\r\n  \t \r\nbad\r\n", "这是一个空行,表:t , 行:6"},
         // Leading and doubled LFs do not count either.
-        {"leading", "\n\ntitle\nA\tB\n\n\nbad\n", "这是一个空行,表:t , 行:3"},
+        {"leading", "\n\ntitle\nA\tB\n\n\nbad\n", "这是一个空行,表:t , 行:3", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         LogCapture log;
         TableRows rows;
+        std::optional<ExpectLog> empty;
+        if (c.noRecord) empty.emplace(LogLevel::Warning, "the table has no records, name:t");
         EXPECT_LOGGED(LogLevel::Error, c.expectedMessage, rows = Read(c.text));
+        empty.reset();
         EXPECT_EQ(log.Count(LogLevel::Error, c.expectedMessage), 1);
         EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
         EXPECT_FALSE(rows.ContainsKey("bad"));
@@ -270,8 +274,11 @@ TEST_F(D2TableStageTwoTest, TheRowCounterCountsAcceptedRowsFromThree) {
     EXPECT_LOGGED(
         LogLevel::Error, "这是一个空行,表:t",
         rows = Read("Shop\nItemId\tUnLockType\tParam\tDesc\n1\tNone\t0\ta\njunk\n2\tCoins\t0\tb\n"));
-    EXPECT_LOGGED(LogLevel::Error, "字段名UnLockType:填写错误 UnLockType枚举不存在Coins这个值",
-                  D2TableMgr::LoadByTable(RefShop::cacheMap, rows));
+    {
+        ExpectLog warned(LogLevel::Warning, "TABLES: [RefShop] line 4, column UnLockType: \"Coins\"");
+        EXPECT_LOGGED(LogLevel::Error, "字段名UnLockType:填写错误 UnLockType枚举不存在Coins这个值",
+                      D2TableMgr::LoadByTable(RefShop::cacheMap, rows));
+    }
     EXPECT_EQ(RefShop::cacheMap.Find(2)->get()->line, 4);
     EXPECT_TRUE(log.Contains(LogLevel::Error,
                              "字段名UnLockType:填写错误 UnLockType枚举不存在Coins这个值, 将返回一个默认值"));
@@ -284,7 +291,9 @@ TEST_F(D2TableStageTwoTest, NoContentReportsTheRecordsAlreadyPresent) {
     D2TableMgr::LoadByTable(RefShop::cacheMap,
                             Read("Shop\nItemId\tUnLockType\tParam\tDesc\n1\tNone\t0\ta\n"));
     log.Clear();
-    D2TableMgr::LoadByTable(RefShop::cacheMap, Read("Shop\nItemId\tUnLockType\tParam\tDesc\n"));
+    EXPECT_LOGGED(
+        LogLevel::Warning, "the table has no records, name:t",
+        D2TableMgr::LoadByTable(RefShop::cacheMap, Read("Shop\nItemId\tUnLockType\tParam\tDesc\n")));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "LoadTable:<shop> end !!! cnt:1"));
 }
 

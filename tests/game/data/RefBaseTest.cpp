@@ -1,6 +1,5 @@
 // The record getters: their defaults and their messages, and ParseValue.
 #include "data/RefBase.h"
-#include "support/ExpectLog.h"
 
 #include <gtest/gtest.h>
 
@@ -157,11 +156,15 @@ TEST(RefBaseTest, GetEnumByNameOrNumberElseTheMemberNumberedZero) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell);
         LogCapture log;
-        std::optional<ExpectLog> expect;
-        if (c.logged) expect.emplace(LogLevel::Error, "字段名Cell:填写错误 UnLockType枚举不存在");
+        std::optional<ExpectLog> expect, warned;
+        if (c.logged) {
+            expect.emplace(LogLevel::Error, "字段名Cell:填写错误 UnLockType枚举不存在");
+            warned.emplace(LogLevel::Warning, "names no UnLockType; it reads as None");
+        }
         EXPECT_EQ(ReadCell<UnLockType>(c.cell, [](RefProbe& p) { return p.GetEnum<UnLockType>("Cell"); }),
                   c.value);
         expect.reset();
+        warned.reset();
         if (c.logged) {
             ASSERT_EQ(log.Lines().size(), 2u);
             EXPECT_EQ(log.Lines()[0].text,
@@ -284,6 +287,10 @@ protected:
 };
 
 TEST_F(RefShopTest, ReadsItsFieldsAndReportsAuthoringErrors) {
+    ExpectLog price(LogLevel::Warning,
+                    "TABLES: [RefShop] line 4, column Param: \"12a\" is not a whole number");
+    ExpectLog kind(LogLevel::Warning,
+                   "TABLES: [RefShop] line 5, column UnLockType: \"Coins\" names no UnLockType");
     EXPECT_LOGGED(LogLevel::Error, "字段名UnLockType:填写错误 UnLockType枚举不存在Coins这个值",
                   D2TableMgr::LoadByTable(
                       RefShop::cacheMap, D2TableMgr::LoadTableByText("shop",
@@ -300,7 +307,7 @@ TEST_F(RefShopTest, ReadsItsFieldsAndReportsAuthoringErrors) {
     EXPECT_EQ(one->Param, 500);
     EXPECT_EQ(one->Desc, "Own {0} gold");
     EXPECT_EQ(RefShop::GetRef(2)->UnLockType, UnLockType::Task);
-    EXPECT_EQ(RefShop::GetRef(2)->Param, 0);  // 12a reads as 0, silently
+    EXPECT_EQ(RefShop::GetRef(2)->Param, 0);  // 12a reads as 0, with the warning above
     EXPECT_EQ(RefShop::GetRef(3)->UnLockType, UnLockType::None);
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "字段名UnLockType:填写错误 UnLockType枚举不存在Coins这个值"));
@@ -329,6 +336,8 @@ TEST_F(RefShopTest, GetRefOfAnUnknownKeyLogsAndGivesNone) {
 TEST(RefTaskTest, ReadsItsFieldsAndGetRefReportsUnknownKeys) {
     LogCapture log;
     RefTask::cacheMap.Clear();
+    ExpectLog warned(LogLevel::Warning,
+                     "TABLES: [RefTask] line 5, column TaskType: \"Relive\" names no TaskType");
     EXPECT_LOGGED(LogLevel::Error, "字段名TaskType:填写错误 TaskType枚举不存在Relive这个值",
                   D2TableMgr::LoadByTable(RefTask::cacheMap,
                                           D2TableMgr::LoadTableByText("task",
