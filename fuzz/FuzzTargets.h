@@ -96,7 +96,10 @@ inline std::vector<SaveLine> SaveLines(std::string_view bytes) {
             lines.push_back({bytes, false});
             break;
         }
-        lines.push_back({bytes.substr(0, nl), true});
+        // A CR before the LF is part of the line end (a save edited on Windows), as the store reads it.
+        std::string_view text = bytes.substr(0, nl);
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        lines.push_back({text, true});
         bytes.remove_prefix(nl + 1);
     }
     return lines;
