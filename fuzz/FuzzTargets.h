@@ -84,8 +84,9 @@ inline size_t CountNonEmptyLines(std::string_view text) {
 }
 
 struct SaveLine {
-    std::string_view text;
-    bool whole;  // ends in a line end (the last piece of a file cut short does not)
+    std::string_view text;  // without its line end (LF, or CR LF)
+    bool whole;             // ends in a line end (the last piece of a file cut short does not)
+    std::string_view raw;   // as in the file, with a CR before the LF
 };
 
 inline std::vector<SaveLine> SaveLines(std::string_view bytes) {
@@ -93,13 +94,14 @@ inline std::vector<SaveLine> SaveLines(std::string_view bytes) {
     while (!bytes.empty()) {
         const size_t nl = bytes.find('\n');
         if (nl == std::string_view::npos) {
-            lines.push_back({bytes, false});
+            lines.push_back({bytes, false, bytes});
             break;
         }
         // A CR before the LF is part of the line end (a save edited on Windows), as the store reads it.
-        std::string_view text = bytes.substr(0, nl);
+        const std::string_view raw = bytes.substr(0, nl);
+        std::string_view text = raw;
         if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-        lines.push_back({text, true});
+        lines.push_back({text, true, raw});
         bytes.remove_prefix(nl + 1);
     }
     return lines;
@@ -239,7 +241,7 @@ inline std::string PrefsBytes(std::string_view bytes) {
     const std::vector<detail::SaveLine> lines = detail::SaveLines(bytes);
     std::vector<std::optional<std::pair<std::string, PrefStore::Value>>> alone;
     for (const detail::SaveLine& line : lines)
-        alone.push_back(line.whole ? detail::ReadAlone(line.text) : std::nullopt);
+        alone.push_back(line.whole ? detail::ReadAlone(line.raw) : std::nullopt);
 
     if (!lines.empty() && detail::NamesOtherVersion(lines.front().text)) {
         if (!first.values.empty()) return "a save of another format version was read";

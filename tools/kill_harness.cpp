@@ -10,8 +10,8 @@
 // woven into it, so the program prints its level numbers as it goes: a number printed before the kill was
 // confirmed (the preference store writes through before the game goes on). A first run plays the whole script
 // unkilled and counts the save's writes. Every round then starts from an empty data folder and is
-// killed either at a random moment of the run (odd rounds) or at once when the k-th temporary save
-// file appears (even rounds, k chosen among the writes counted).
+// killed either at a random moment of the run or at once when the k-th temporary save file appears
+// (k chosen among the writes counted); the two kinds take turns.
 // After each kill the save is opened as the game opens it and must:
 // - read whole (no damage, nothing copied aside);
 // - hold a LogLevel no lower than the last one printed and at most one level-up later;
@@ -27,6 +27,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -327,15 +328,19 @@ int main(int argc, char** argv) {
 
     std::mt19937 random(o.seed);
     int failures = 0, atRandom = 0, atTemp = 0, endedFirst = 0;
+    // Random moments are drawn within the shortest run seen, so that few runs end before their
+    // kill on a machine whose load changes how long a run takes.
+    double runSeconds = whole.seconds;
     // Rounds go on until the kills asked for have landed (a run may end before its kill comes).
     for (int round = 1; atRandom + atTemp < o.kills && round <= 2 * o.kills + 10; ++round) {
         const std::string dataDir = work + "/round-" + std::to_string(round);
-        const bool byTemp = round % 2 == 0;
-        const double after = std::uniform_real_distribution<double>(0.0, whole.seconds)(random);
+        const bool byTemp = atTemp < atRandom;  // the two kinds take turns in kills that landed
+        const double after = std::uniform_real_distribution<double>(0.0, runSeconds)(random);
         const int k = std::uniform_int_distribution<int>(1, whole.tempFilesSeen)(random);
         const RunResult r = Run(o, args, dataDir, byTemp ? -1 : after, byTemp ? k : 0);
         if (!r.killed) {
             ++endedFirst;  // the run ended before its kill came: nothing to check
+            runSeconds = std::min(runSeconds, r.seconds);
         } else {
             ++(byTemp ? atTemp : atRandom);
             const std::string failure = CheckSave(dataDir, LastPrinted(r.out));
