@@ -19,6 +19,7 @@
 #include "play/level/PlayFxProxy.h"
 #include "play/level/PlayerMgr.h"
 #include "util/SoundMgr.h"
+#include "util/VibrateMgr.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ void KnifeItemView::OnHitFinalTarget(engine::Collider& collider) {
     LevelInfo* level = LevelMgr::Instance().CurLevelInfo();
     level->SetIsOver(true);
     SoundMgr::TryPlaySound(SoundMgr::SOUND_TARGET);
+    VibrateMgr::TryVibrate(VibrateMgr::TARGET_MS);
     engine::Ref<engine::Transform> target = collider.transform();
     engine::Ref<engine::GameObject> knife = m_itemGO;
     std::weak_ptr<void> life = m_life;
@@ -99,6 +101,7 @@ void KnifeItemView::OnHitFinalTarget(engine::Collider& collider) {
 void KnifeItemView::OnHitFinalWall(engine::Collider& collider) {
     LevelInfo* level = LevelMgr::Instance().CurLevelInfo();
     SoundMgr::TryPlaySound(SoundMgr::SOUND_FINAL_WALL);
+    VibrateMgr::TryVibrate(VibrateMgr::FINAL_WALL_MS);
     engine::GameObject* wall = collider.gameObject();
     engine::Transform* parent = wall->transform()->Parent();
     engine::Transform* rootTf = parent ? parent->Find(wall->Name() + "_root") : nullptr;
@@ -137,6 +140,7 @@ void KnifeItemView::OnHitBrickWall(engine::Collider& collider) {
     if (!level->IsSucceed()) return;
     level->SetIsSucceed(false);
     SoundMgr::TryPlaySound(SoundMgr::SOUND_BRICK_WALL);
+    VibrateMgr::TryVibrate(VibrateMgr::BRICK_WALL_MS);
     y_offset = 9999;
     if (engine::GameObject* s = m_slicer.Get())
         if (engine::CapsuleCollider* cap = s->GetComponent<engine::CapsuleCollider>())

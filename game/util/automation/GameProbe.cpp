@@ -7,9 +7,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Vibration.h"
 #include "engine/render/Camera.h"
 #include "frame/GameStateMgr.h"
 #include "play/knife/KnifeItemView.h"
+#include "play/knife/KnifeLook.h"
 #include "play/knife/KnifeMgr.h"
 #include "play/knife/PressProxy.h"
 #include "play/level/LevelMgr.h"
@@ -230,6 +232,7 @@ json GameProbe::State() {
         kj["state"] = KnifeStateText();
         kj["speed"] = k->speed;
         kj["force"] = k->force;
+        kj["look"] = KnifeLook::Shown(k->ItemGO());
         j["knife"] = kj;
     } else {
         j["knife"] = nullptr;
@@ -242,6 +245,8 @@ json GameProbe::State() {
     } else {
         j["camera"] = nullptr;
     }
+    // Every vibration asked of the platform so far (milliseconds, in order).
+    j["vibrations"] = engine::Vibration::Requests();
     j["windows"] = WindowMgr::Instance().OpenList();
     j["hash"] = HashText(StateHash());
     return j;

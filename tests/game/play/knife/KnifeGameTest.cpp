@@ -9,10 +9,14 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/physics/PieceHolder.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Vibration.h"
 #include "engine/ui/Text.h"
 #include "frame/Launch.h"
 #include "play/level/GameObjectPool.h"
+#include "progress/SettingsMgr.h"
 #include "ui/GameOverWindow.h"
+#include "util/VibrateMgr.h"
+#include "util/automation/GameProbe.h"
 
 using engine::Vec3;
 
@@ -333,6 +337,59 @@ TEST_F(KnifeGameTest, CameraFollowsTheKnifeAndReturnsBehindThePlayer) {
     EXPECT_NEAR(cam->Position().y, point.y, 1e-3f);
     EXPECT_NEAR(cam->Position().z, Level()->PlayerMovePoint().z - ctrl->z_offset, 1e-3f);
     EXPECT_NEAR(cam->Position().z, point.z, 1e-3f);  // right behind the player, as at the start
+}
+
+// The vibration switch, through whole plays: a brick wall that loses level 1, the replay won with
+// the final wall broken and the target struck. Switched on, each of the three buzzes once at its
+// moment and nothing else does (slicing fruit, the game-over window); switched off, none.
+TEST_F(KnifeGameTest, VibratesAtTheLossTheFinalWallAndTheStrikeOnlyWhenSwitchedOn) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "switch on" : "switch off");
+        if (!on) {
+            TearDown();
+            sent.clear();
+            SetUp();
+        }
+        engine::Vibration::ClearRecord();
+        SettingsMgr::Instance().SetOpenVirate(on);
+        StartFromMainScene(1);
+        auto buzzes = [on](std::vector<int> expected) { return on ? expected : std::vector<int>{}; };
+
+        Throw(PullAt(4, 0));
+        ASSERT_TRUE(AfterThrow());
+        EXPECT_EQ(engine::Vibration::Requests(), std::vector<int>{}) << "a throw that slices fruit";
+        engine::Transform* wall = Level()->ItemGO()->transform()->Find("BrickWalls/zhangai_1");
+        ASSERT_NE(wall, nullptr);
+        Throw(PullToRestAt(Vec3(wall->Position().x, 0, wall->Position().z + 1.5f)));
+        ASSERT_TRUE(eng->RunUntil([this] { return !Level()->IsSucceed(); }, 300));
+        EXPECT_EQ(engine::Vibration::Requests(), buzzes({VibrateMgr::BRICK_WALL_MS}));
+        ASSERT_TRUE(
+            eng->RunUntil([] { return GameStateMgr::Instance().curState == GameState::GameOver; }, 120));
+        eng->RunFrames(30);
+        EXPECT_EQ(engine::Vibration::Count(), on ? 1 : 0) << "the bricks falling on, the lose view";
+
+        ClickUi("Win_GameOverWindow/Root/View_LoseView/btnReplay");
+        CameraBehindNewPlayer();
+        eng->RunFrames(40);
+        engine::Vibration::ClearRecord();
+        for (int i = 0; i < 6 && !Level()->IsFinal(); ++i) {
+            Throw(PullAt(4, 0));
+            ASSERT_TRUE(AfterThrow());
+        }
+        ASSERT_TRUE(Level()->IsFinal());
+        EXPECT_EQ(engine::Vibration::Requests(), buzzes({VibrateMgr::FINAL_WALL_MS}));
+        Throw(PullAtTarget());
+        ASSERT_TRUE(eng->RunUntil([this] { return CountSent(SendType::MultiplyGold) > 0; }, 300));
+        EXPECT_EQ(engine::Vibration::Requests(), buzzes({VibrateMgr::FINAL_WALL_MS, VibrateMgr::TARGET_MS}));
+        ASSERT_TRUE(
+            eng->RunUntil([] { return GameStateMgr::Instance().curState == GameState::GameOver; }, 240));
+        EXPECT_TRUE(Level()->IsSucceed());
+        eng->RunFrames(60);
+        EXPECT_EQ(engine::Vibration::Count(), on ? 2 : 0) << "the win view";
+        EXPECT_EQ(GameProbe::State()["vibrations"],
+                  nlohmann::json(buzzes({VibrateMgr::FINAL_WALL_MS, VibrateMgr::TARGET_MS})))
+            << "the state dump";
+    }
 }
 
 }  // namespace
