@@ -132,6 +132,7 @@ inline bool IsEndLine(std::string_view line) {
     if (line.substr(0, 4) != "end\t") return false;
     const size_t tab = line.rfind('\t');
     if (tab == 3 || line.size() - tab != 9) return false;
+    if (line.find('\t', 4) != tab) return false;  // three fields: "end", the count, the checksum
     char crc[9];
     std::snprintf(crc, sizeof crc, "%08x", Crc32(line.substr(0, tab)));
     return line.substr(tab + 1) == std::string_view(crc, 8);
