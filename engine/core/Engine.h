@@ -92,6 +92,9 @@ public:
     /// Focus changes reported by the platform; listeners get true when focus was lost.
     std::vector<std::function<void(bool paused)>> pauseListeners;
     void ReportFocus(bool hasFocus);
+    /// The program is about to end. As a phone's app lifecycle reports it, that is a pause: the
+    /// pause listeners hear true, unless focus was lost already (they heard it then).
+    void ReportQuitting() { ReportFocus(false); }
 
     void RequestQuit() { m_quit = true; }
     bool QuitRequested() const { return m_quit; }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -58,9 +59,32 @@ TEST(Program, RunsHeadlessForSomeFramesAndReportsFrameTimes) {
     TempDir data;
     const ProgramRun r = Start("", "--headless --frames 20 --stats --data-dir \"" + data.Path() + "\"");
     EXPECT_EQ(r.code, 0) << r.output;
-    EXPECT_NE(r.output.find("frames: 20"), std::string::npos) << r.output;
+    // One line per game state the frames ended in; together they hold every frame.
+    int frames = 0;
+    for (size_t at = r.output.find("frames: "); at != std::string::npos;
+         at = r.output.find("frames: ", at + 1))
+        frames += std::atoi(r.output.c_str() + at + 8);
+    EXPECT_EQ(frames, 20) << r.output;
+    EXPECT_NE(r.output.find("Main: frames: "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("99th percentile"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(data.File("slingslice.log")));
+}
+
+TEST(Program, QuittingDeliversTheQueuedSocialEvents) {
+    // A run that never loses focus: the level start logged during start-up waits in the social
+    // SDK's queue until the program quits, which counts as a pause and sends it.
+    TempDir data;
+    const ProgramRun r = Start("", "--headless --script \"" SLINGSLICE_SOURCE_DIR
+                                   "/tests/automation/repro/quit_delivers_events.txt\" --data-dir \"" +
+                                       data.Path() + "\"");
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::ifstream in(data.File("analytics.jsonl"));
+    std::vector<std::string> events;
+    for (std::string line; std::getline(in, line);) {
+        for (const char* ev : {"\"ActivateApp\"", "\"Level_Start\""})
+            if (line.find(ev) != std::string::npos) events.push_back(ev);
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"\"ActivateApp\"", "\"Level_Start\""}));
 }
 
 TEST(Program, AnUnknownSceneIsAStartFailure) {

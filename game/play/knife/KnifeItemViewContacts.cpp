@@ -31,6 +31,8 @@ constexpr float FINAL_WALL_FORCE = 30.0f;
 constexpr float BRICK_FORCE = 80.0f;
 constexpr float BURST_RADIUS = 5.0f;
 constexpr float SLICE_FX_TIME = 0.3f;
+/// How much deeper than the floor the knife may sink over a sunken zone.
+constexpr float SINK_DEPTH = 2.0f;
 
 bool Contains(const std::vector<engine::Ref<engine::GameObject>>& list, const engine::GameObject* go) {
     for (const auto& r : list)
@@ -40,6 +42,11 @@ bool Contains(const std::vector<engine::Ref<engine::GameObject>>& list, const en
 
 bool IsNamedKnife(const engine::Transform* tf) {
     return tf && tf->gameObject()->Name() == "knife";
+}
+
+/// Whether `p` lies over the box `b` seen from above (x and z; its faces count as inside).
+bool IsOverFootprint(const engine::Bounds& b, const engine::Vec3& p) {
+    return std::abs(p.x - b.center.x) <= b.size.x * 0.5f && std::abs(p.z - b.center.z) <= b.size.z * 0.5f;
 }
 
 bool IsSolidTag(const std::string& tag) {
@@ -187,14 +194,17 @@ void KnifeItemView::OnTriggerStay(engine::Collider& collider, engine::Transform*
     if (!level || !other || !knife) return;
     const std::string& tag = other->Tag();
     if (level->IsSucceed() && tag == "Sunkens") {
-        if (speed == 0 && !isTurnBack) {
-            const engine::Bounds b = collider.Bounds();
-            if (std::abs(knife->Position().z - b.center.z) < b.size.z / 1.7f) {
-                level->SetIsSucceed(false);
-                LevelDelay(FAIL_OVER_DELAY, [] { Send::SendMsg(SendType::LevelOver); });
-            }
+        // Only the knife's own point counts: over the zone's footprint it sinks deeper and a rest
+        // there loses; beside it, on solid ground, the cutting collider may overlap the zone and
+        // nothing happens. Once below the floor inside the zone it stays in it, even if its creep
+        // carries its point past the edge.
+        const bool inZone = IsOverFootprint(collider.Bounds(), knife->Position()) ||
+                            (y_offset == SINK_DEPTH && knife->Position().y < Y_MIN);
+        if (inZone && speed == 0 && !isTurnBack) {
+            level->SetIsSucceed(false);
+            LevelDelay(FAIL_OVER_DELAY, [] { Send::SendMsg(SendType::LevelOver); });
         }
-        y_offset = 2;
+        y_offset = inZone ? SINK_DEPTH : 0;
     }
     if (IsSolidTag(tag) || !isFlyState) return;
     if (!Contains(sliceObjList, other)) {

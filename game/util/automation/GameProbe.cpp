@@ -182,6 +182,11 @@ bool GameProbe::KnifeFlying() {
     return k && k->isFlyState;
 }
 
+int GameProbe::KnifeWallBounces() {
+    const KnifeItemView* k = KnifeMgr::Instance().ItemView();
+    return k ? k->wallBounces : 0;
+}
+
 bool GameProbe::ReadyToThrow() {
     if (GameStateMgr::Instance().curState != GameState::Battle) return false;
     const LevelInfo* info = LevelMgr::Instance().CurLevelInfo();

@@ -98,16 +98,16 @@ public:
         return Vec3(0, 0, 0.5f * (lo + hi));
     }
 
-    /// A level load leaves the camera where the last level ended, ahead of the new slingshot (the
-    /// camera is not reset when a level loads: reported, not ours to change). Until that is mended,
-    /// the tests that go on to another level put it behind the new player themselves, as the first
-    /// level starts, and keep its controller's distance consistent.
-    void CameraBehindNewPlayer() {
+    /// A new level's player puts the camera behind it, at its camera point, wherever the last
+    /// level left the camera (far down the runway, following the knife or gliding back), and the
+    /// camera's controller measures its distance from there; nothing moves it on afterwards.
+    void ExpectCameraBehindNewPlayer() {
         engine::Transform* cam = engine::Camera::Main()->transform();
-        engine::Tween::KillTweensOf(cam);
-        cam->SetPosition(Player()->CameraPoint()->Position());
-        cam->SetRotation(Player()->CameraPoint()->Rotation());
-        MainCameraCtrl()->z_offset = Player()->ItemGO()->transform()->Position().z - cam->Position().z;
+        engine::Transform* point = Player()->CameraPoint();
+        EXPECT_LT(glm::length(cam->Position() - point->Position()), 1e-4f);
+        EXPECT_LT(engine::AngleBetween(cam->Rotation(), point->Rotation()), 0.01f);
+        EXPECT_NEAR(MainCameraCtrl()->z_offset,
+                    Player()->ItemGO()->transform()->Position().z - cam->Position().z, 1e-4f);
     }
 
     GameOverWindow* GameOver() const { return GameOverWindow::Instance(); }
@@ -172,10 +172,13 @@ TEST_F(KnifeGameTest, ThreeLevelsWonInTurnWrapToTheFirst) {
             EXPECT_EQ(shown[i], shown[i - 1] + 1);
         EXPECT_LE(shown.front(), 1);
 
+        // The camera ended the level over the final line; the new level puts it behind its player.
+        ASSERT_GT(engine::Camera::Main()->transform()->Position().z, 20.0f);
         ClickUi("Win_GameOverWindow/Root/View_WinView/btnNext");
         EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Battle);
-        CameraBehindNewPlayer();
+        ExpectCameraBehindNewPlayer();
         eng->RunFrames(40);  // the game-over window's close animation
+        ExpectCameraBehindNewPlayer();
     }
     EXPECT_EQ(LevelMgr::Instance().Level(), 1);
     EXPECT_EQ(LevelMgr::Instance().LogLevel(), 4);
@@ -213,8 +216,9 @@ TEST_F(KnifeGameTest, BrickWallLosesAndReplayRebuildsTheLevel) {
     engine::GameObject* oldLevel = Level()->ItemGO();
     ClickUi("Win_GameOverWindow/Root/View_LoseView/btnReplay");
     EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Battle);
-    CameraBehindNewPlayer();
+    ExpectCameraBehindNewPlayer();
     eng->RunFrames(40);
+    ExpectCameraBehindNewPlayer();
     EXPECT_EQ(LevelMgr::Instance().Level(), 1);
     EXPECT_EQ(LevelMgr::Instance().LogLevel(), 1);
     EXPECT_NE(Level()->ItemGO(), oldLevel);
@@ -369,7 +373,6 @@ TEST_F(KnifeGameTest, VibratesAtTheLossTheFinalWallAndTheStrikeOnlyWhenSwitchedO
         EXPECT_EQ(engine::Vibration::Count(), on ? 1 : 0) << "the bricks falling on, the lose view";
 
         ClickUi("Win_GameOverWindow/Root/View_LoseView/btnReplay");
-        CameraBehindNewPlayer();
         eng->RunFrames(40);
         engine::Vibration::ClearRecord();
         for (int i = 0; i < 6 && !Level()->IsFinal(); ++i) {

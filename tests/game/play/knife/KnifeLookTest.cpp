@@ -231,8 +231,9 @@ TEST_F(KnifeLookTest, EachLookHasItsShopIconsColoursWhereTheIconHasThem) {
         ASSERT_EQ(rgba[3], 255) << "the point is inside the icon's picture";
         const Hsv drawn = ToHsv(rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f);
         const Hsv made = ToHsv(c.r, c.g, c.b);
-        if (made.s > 0.08f && drawn.s > 0.08f)
+        if (made.s > 0.08f && drawn.s > 0.08f) {
             EXPECT_LT(HueGap(drawn.h, made.h), 12.0f) << "hue: icon " << drawn.h << ", knife " << made.h;
+        }
         EXPECT_NEAR(drawn.s, made.s, 0.15f) << "saturation";
         EXPECT_NEAR(drawn.v, made.v, 0.2f) << "brightness (the knife's before the light)";
     }
