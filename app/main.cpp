@@ -150,8 +150,16 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The files automation reads and writes, before the data folder is made.
+    if (!Automation::CheckFiles(AutomationOptions::From(opt, !opt.headless), error)) {
+        std::fprintf(stderr, "slingslice: %s\n", error.c_str());
+        return 1;
+    }
+
     // Data folder and log.
-    const std::string dataDir = ResolveDataDir(opt.dataDir, [](const char* n) { return std::getenv(n); });
+    std::string dataDirWarning;
+    const std::string dataDir = ResolveDataDir(
+        opt.dataDir, [](const char* n) { return std::getenv(n); }, &dataDirWarning);
     std::error_code mkdirError, ec;
     std::filesystem::create_directories(dataDir, mkdirError);
     if (!std::filesystem::is_directory(dataDir, ec)) {
@@ -166,6 +174,7 @@ int main(int argc, char** argv) {
     }
     DataFolder::Set(dataDir);
     Log::OpenFile((std::filesystem::path(dataDir) / "slingslice.log").string());
+    if (!dataDirWarning.empty()) Log::Warning(dataDirWarning);
 
 #if SLINGSLICE_HAS_DESKTOP
     // Made before the engine so that it outlives it: the renderer frees its GL objects while the

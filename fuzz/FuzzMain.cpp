@@ -24,6 +24,12 @@ const fuzz::Target& ThisTarget() {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    // One engine serves every input of the run (see KeepTemplateEngine).
+    fuzz::KeepTemplateEngine(true);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::Target& target = ThisTarget();
     const std::string failure = target.run(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -84,8 +84,9 @@ inline size_t CountNonEmptyLines(std::string_view text) {
 }
 
 struct SaveLine {
-    std::string_view text;
-    bool whole;  // ends in a line end (the last piece of a file cut short does not)
+    std::string_view text;  // without its line end (LF, or CR LF)
+    bool whole;             // ends in a line end (the last piece of a file cut short does not)
+    std::string_view raw;   // as in the file, with a CR before the LF
 };
 
 inline std::vector<SaveLine> SaveLines(std::string_view bytes) {
@@ -93,10 +94,14 @@ inline std::vector<SaveLine> SaveLines(std::string_view bytes) {
     while (!bytes.empty()) {
         const size_t nl = bytes.find('\n');
         if (nl == std::string_view::npos) {
-            lines.push_back({bytes, false});
+            lines.push_back({bytes, false, bytes});
             break;
         }
-        lines.push_back({bytes.substr(0, nl), true});
+        // A CR before the LF is part of the line end (a save edited on Windows), as the store reads it.
+        const std::string_view raw = bytes.substr(0, nl);
+        std::string_view text = raw;
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        lines.push_back({text, true, raw});
         bytes.remove_prefix(nl + 1);
     }
     return lines;
@@ -127,6 +132,7 @@ inline bool IsEndLine(std::string_view line) {
     if (line.substr(0, 4) != "end\t") return false;
     const size_t tab = line.rfind('\t');
     if (tab == 3 || line.size() - tab != 9) return false;
+    if (line.find('\t', 4) != tab) return false;  // three fields: "end", the count, the checksum
     char crc[9];
     std::snprintf(crc, sizeof crc, "%08x", Crc32(line.substr(0, tab)));
     return line.substr(tab + 1) == std::string_view(crc, 8);
@@ -177,10 +183,12 @@ inline const std::string& ScratchFolder() {
 
 /// The name map as its format describes it, read independently of ResourceManager: every line
 /// (a line break at the very end ends the last line, it starts none) holds an "=", the key is the
-/// text before the first "=", the value the text up to the next one; "\r\n" ends count as "\n".
+/// text before the first "=", the value the text up to the next one; "\r\n" ends count as "\n",
+/// and a byte order mark at the start is no part of the first key.
 /// Returns false for a text the format rejects (a line without "=", a repeated key).
 inline bool ExpectedNameMap(const std::string& text, std::map<std::string, std::string>& out) {
-    std::istringstream in(text);
+    constexpr std::string_view bom = "\xEF\xBB\xBF";  // a byte order mark at the start is skipped
+    std::istringstream in(text.compare(0, bom.size(), bom) == 0 ? text.substr(bom.size()) : text);
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const size_t eq = line.find('=');
@@ -234,7 +242,7 @@ inline std::string PrefsBytes(std::string_view bytes) {
     const std::vector<detail::SaveLine> lines = detail::SaveLines(bytes);
     std::vector<std::optional<std::pair<std::string, PrefStore::Value>>> alone;
     for (const detail::SaveLine& line : lines)
-        alone.push_back(line.whole ? detail::ReadAlone(line.text) : std::nullopt);
+        alone.push_back(line.whole ? detail::ReadAlone(line.raw) : std::nullopt);
 
     if (!lines.empty() && detail::NamesOtherVersion(lines.front().text)) {
         if (!first.values.empty()) return "a save of another format version was read";
@@ -295,6 +303,77 @@ inline std::string TableBytes(std::string_view bytes) {
     return {};
 }
 
+namespace detail {
+
+/// The headless engine the template target runs its inputs in, with the game's systems and the
+/// shipped physics settings. Building one costs far more than most inputs (the physics world
+/// allocates its pools, the settings file is read), so the fuzz programs keep one between inputs.
+/// `Clear` gives each input what a new engine would: an empty scene, no routine or tween left,
+/// the tweens' random stream from its seed and the clock at zero.
+class TemplateWorld {
+public:
+    TemplateWorld() {
+        engine::PhysicsSettings::Load(std::string(SLINGSLICE_ASSETS_DIR) + "/settings/physics.json");
+        engine::EngineConfig cfg;
+        cfg.assetsDir = SLINGSLICE_ASSETS_DIR;
+        m_engine = std::make_unique<engine::Engine>(cfg);
+        m_engine->AddSystem(std::make_unique<engine::InputSystem>());
+        m_engine->AddSystem(std::make_unique<engine::UiSystem>());
+        m_engine->AddSystem(std::make_unique<engine::PhysicsWorld>());
+        m_tweens = m_engine->AddSystem(std::make_unique<engine::TweenSystem>());
+    }
+    ~TemplateWorld() {
+        m_engine.reset();
+        engine::PhysicsSettings::ResetToDefaults();
+    }
+    TemplateWorld(const TemplateWorld&) = delete;
+    TemplateWorld& operator=(const TemplateWorld&) = delete;
+
+    engine::Engine& Engine() { return *m_engine; }
+
+    /// Empties the world for the next input. False when something outlived the clearing (the
+    /// world must then be built afresh, so that no input depends on the ones before it).
+    bool Clear() {
+        engine::Scene& scene = m_engine->scene();
+        for (engine::GameObject* root : scene.Roots())
+            engine::Destroy(root);
+        scene.ReleaseDestroyed();
+        m_tweens->KillAll(false);
+        m_engine->RunFrame();  // routines of destroyed hosts end at their next resume
+        m_tweens->Random() = engine::TweenSystem().Random();
+        m_engine->pauseListeners.clear();
+        m_engine->SetScreenSize(m_engine->config().screenWidth, m_engine->config().screenHeight);
+        scene.SetName("");
+        engine::Time::Reset();
+        return scene.ObjectCount() == 0 && m_engine->routines().RunningCount() == 0 &&
+               m_tweens->ActiveCount() == 0 && !m_engine->QuitRequested();
+    }
+
+private:
+    std::unique_ptr<engine::Engine> m_engine;
+    engine::TweenSystem* m_tweens = nullptr;
+};
+
+inline bool& KeepsTemplateWorld() {
+    static bool keep = false;
+    return keep;
+}
+
+inline std::unique_ptr<TemplateWorld>& KeptTemplateWorld() {
+    static std::unique_ptr<TemplateWorld> world;
+    return world;
+}
+
+}  // namespace detail
+
+/// With true, the template target keeps one headless engine between inputs (the fuzz programs
+/// ask for it: it is most of the cost of an input); with false it releases that engine, and each
+/// input builds and destroys its own. While it is kept no other Engine may be made.
+inline void KeepTemplateEngine(bool keep) {
+    detail::KeepsTemplateWorld() = keep;
+    if (!keep) detail::KeptTemplateWorld().reset();
+}
+
 /// The template loader: parses the bytes as a template, instantiates it into a headless engine with
 /// the game's systems (nested templates resolve against the shipped resource tree), both as an
 /// object and as a scene, and runs frames; then destroys it. Checks only that nothing breaks: no
@@ -303,15 +382,12 @@ inline std::string TemplateBytes(std::string_view bytes) {
     engine::LogCapture quiet;
     std::string failure;
     detail::ResetWorldState();
-    engine::PhysicsSettings::Load(std::string(SLINGSLICE_ASSETS_DIR) + "/settings/physics.json");
+    std::unique_ptr<detail::TemplateWorld> own;
+    std::unique_ptr<detail::TemplateWorld>& world =
+        detail::KeepsTemplateWorld() ? detail::KeptTemplateWorld() : own;
     try {
-        engine::EngineConfig cfg;
-        cfg.assetsDir = SLINGSLICE_ASSETS_DIR;
-        engine::Engine eng(cfg);
-        eng.AddSystem(std::make_unique<engine::InputSystem>());
-        eng.AddSystem(std::make_unique<engine::UiSystem>());
-        eng.AddSystem(std::make_unique<engine::PhysicsWorld>());
-        eng.AddSystem(std::make_unique<engine::TweenSystem>());
+        if (!world) world = std::make_unique<detail::TemplateWorld>();
+        engine::Engine& eng = world->Engine();
         auto tpl = engine::Template::Parse("Fuzz/Input", std::string(bytes));
         if (tpl && !detail::AsksForHugeAllocation(tpl->Root())) {
             engine::GameObject* root = engine::Instantiate(*tpl);
@@ -321,15 +397,18 @@ inline std::string TemplateBytes(std::string_view bytes) {
             if (root && root->IsAlive()) engine::Destroy(root);
             eng.RunFrame();
         }
-        // Singletons may hold handlers and references into the scene: drop them with the engine.
+        // Singletons may hold handlers and references into the scene: drop them with the scene.
         ResetSingletonsForTest();
+        if (!world->Clear()) world.reset();
     } catch (const std::exception& ex) {
         failure = std::string("an exception left the engine: ") + ex.what();
+        world.reset();
     } catch (...) {
         failure = "an exception left the engine";
+        world.reset();
     }
+    own.reset();
     detail::ResetWorldState();
-    engine::PhysicsSettings::ResetToDefaults();
     return failure;
 }
 

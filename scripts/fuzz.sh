@@ -3,10 +3,11 @@
 # Sanitizer) into build-fuzz/ and runs each target in turn, starting from its seed corpus
 # (fuzz/corpus/<target>) and the faults kept so far (tests/fuzz_regressions/<target>).
 #
-#   scripts/fuzz.sh [--short] [--time SECONDS] [--build-dir DIR] [--no-build] [target...]
+#   scripts/fuzz.sh [--short] [--time SECONDS] [--runs N] [--build-dir DIR] [--no-build] [target...]
 #
 # Targets: prefs, table, template, namemap (default: all). Each runs 600 s (--time to change);
-# --short runs each for 20 s, as the test command does. --build-dir uses another build folder
+# --short runs each for 20 s, as the test command does; --runs N runs each for N inputs instead
+# (with --time as well, whichever comes first). --build-dir uses another build folder
 # (configured for fuzzing when it is not configured yet); --no-build runs the programs as built.
 # New interesting inputs are kept in <build>/corpus/<target>/, faults in <build>/crashes/<target>/.
 # Exits non-zero when a target found a fault; keep its input as a regression case (README).
@@ -18,6 +19,8 @@ jobs=${SLINGSLICE_JOBS:-$(nproc)}
 all_targets=(prefs table template namemap)
 
 seconds=600
+time_given=0
+runs=0
 targets=()
 compile=1
 while [ $# -gt 0 ]; do
@@ -26,6 +29,12 @@ while [ $# -gt 0 ]; do
     --time)
       [ $# -ge 2 ] || { echo "fuzz.sh: --time needs a number of seconds" >&2; exit 2; }
       seconds=$2
+      time_given=1
+      shift
+      ;;
+    --runs)
+      [ $# -ge 2 ] || { echo "fuzz.sh: --runs needs a number of inputs" >&2; exit 2; }
+      runs=$2
       shift
       ;;
     --build-dir)
@@ -35,7 +44,7 @@ while [ $# -gt 0 ]; do
       ;;
     --no-build) compile=0 ;;
     -h | --help)
-      sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     -*) echo "fuzz.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
@@ -53,6 +62,16 @@ done
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
   echo "fuzz.sh: --time needs a whole number of seconds, not \"$seconds\"" >&2
   exit 2
+fi
+if ! [[ "$runs" =~ ^[0-9]+$ ]]; then
+  echo "fuzz.sh: --runs needs a whole number of inputs, not \"$runs\"" >&2
+  exit 2
+fi
+# How long each target runs: a time, a number of inputs, or both.
+limit=(-max_total_time="$seconds")
+if [ "$runs" -gt 0 ]; then
+  limit=(-runs="$runs")
+  [ "$time_given" = 1 ] && limit+=(-max_total_time="$seconds")
 fi
 
 for tool in clang clang++; do
@@ -105,14 +124,14 @@ for t in "${targets[@]}"; do
   done
   dict=()
   [ -f "$root/fuzz/dict/$t.dict" ] && dict=(-dict="$root/fuzz/dict/$t.dict")
-  echo "fuzz.sh: $t for ${seconds} s"
+  if [ "$runs" -gt 0 ]; then echo "fuzz.sh: $t for $runs inputs"; else echo "fuzz.sh: $t for ${seconds} s"; fi
   log="$build/fuzz-$t.log"
   # New inputs go to the first folder (in the build); the seed folders are only read.
-  if "$build/fuzz_$t" "$corpus" "${seeds[@]}" "${dict[@]}" -max_total_time="$seconds" \
+  if "$build/fuzz_$t" "$corpus" "${seeds[@]}" "${dict[@]}" "${limit[@]}" \
     -max_len="${max_len[$t]}" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
     -artifact_prefix="$crashes/" >"$log" 2>&1; then
-    runs=$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
-    echo "fuzz.sh: $t passed (${runs:-?} inputs run)"
+    executed=$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+    echo "fuzz.sh: $t passed (${executed:-?} inputs run)"
   else
     failed+=("$t")
     echo "fuzz.sh: $t FOUND A FAULT; the report (from $log):" >&2

@@ -11,12 +11,23 @@
 # - program_determinism: the program's autoplayer run, and its recording replayed twice, end in
 #   the same state. Normal build only (the suite's AutoPlayerTest checks the same in-process, in
 #   both builds).
+# - kill_harness_short: the program plays a recorded script of four levels and is killed 12 times
+#   (at random moments and right after the save's temporary file appears); after each kill the
+#   save holds every confirmed level and its LEVEL agrees with its LogLevel. A sanitizer run, so in
+#   the sanitizer build only; the long form is `build/kill_harness --program build/slingslice
+#   --kills 1000` (README, "Damaged and missing files").
 find_program(SLINGSLICE_BASH bash)
 if(SLINGSLICE_BASH AND SLINGSLICE_SANITIZE)
   add_test(NAME soak_short
            COMMAND ${SLINGSLICE_BASH} ${CMAKE_SOURCE_DIR}/scripts/soak.sh --levels 20 --every 5 --quick
                    --program $<TARGET_FILE:slingslice>)
   set_tests_properties(soak_short PROPERTIES TIMEOUT 1500 ENVIRONMENT "SLINGSLICE_DATA_DIR=")
+endif()
+if(SLINGSLICE_SANITIZE)
+  add_test(NAME kill_harness_short
+           COMMAND $<TARGET_FILE:kill_harness> --program $<TARGET_FILE:slingslice> --assets ${CMAKE_SOURCE_DIR}/assets
+                   --kills 12 --seed 18)
+  set_tests_properties(kill_harness_short PROPERTIES TIMEOUT 900)
 endif()
 if(SLINGSLICE_BASH AND NOT SLINGSLICE_SANITIZE)
   add_test(NAME program_determinism

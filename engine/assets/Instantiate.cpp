@@ -377,6 +377,15 @@ private:
                 Log::Error(where + "template \"" + node.templateRef + "\" contains itself (child skipped)");
                 return nullptr;
             }
+        if (stack.size() >= static_cast<size_t>(Template::kMaxIncludeChain)) {
+            std::string chain;
+            for (const std::string& open : stack)
+                chain += open + " > ";
+            Log::Error(where + "template \"" + node.templateRef + "\" would make a chain of more than " +
+                       std::to_string(Template::kMaxIncludeChain) + " templates (" + chain +
+                       node.templateRef + "; child skipped)");
+            return nullptr;
+        }
         m_keep.push_back(nested);
         stack.push_back(nested->Path());
         InstNode* inst = Build(nested->Root(), *nested, parent, scope, parentPath, &node);

@@ -205,6 +205,7 @@ std::shared_ptr<Texture> Resources::LoadTexture(const std::string& path) {
         return nullptr;
     }
     tex->SetName(LastPart(path));
+    tex->SetPath(path);
     c.textures[path] = tex;
     return tex;
 }

@@ -1,7 +1,9 @@
 #include "engine/assets/Template.h"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Layers.h"
@@ -43,7 +45,7 @@ public:
     Parser(const std::string& path) : m_path(path) {}
 
     void ParseNode(const json& v, const std::string& where, const std::string& parentPath, bool isRoot,
-                   TemplateNode& out) {
+                   TemplateNode& out, int level = 1) {
         if (!v.is_object())
             throw Fault{std::string("an object must be a JSON object, not ") + ShapeName(v), where};
         if (v.contains("template")) {
@@ -67,7 +69,7 @@ public:
             } else if (key == "rotation") {
                 out.rotation = Vector(val, at, false);
             } else if (key == "scale") {
-                out.scale = Vector(val, at, true);
+                out.scale = Scale(val, at, out);
             } else if (key != "components" && key != "children") {
                 Unknown(key, at);
             }
@@ -78,17 +80,26 @@ public:
             const std::string at = where + "/components";
             if (!it->is_array())
                 throw Fault{std::string("\"components\" must be an array, not ") + ShapeName(*it), at};
-            for (size_t i = 0; i < it->size(); ++i)
-                out.components.push_back(
-                    ParseComponent((*it)[i], at + "/" + std::to_string(i), out.objectPath));
+            for (size_t i = 0; i < it->size(); ++i) {
+                if (auto c = ParseComponent((*it)[i], at + "/" + std::to_string(i), out.objectPath))
+                    out.components.push_back(std::move(*c));
+            }
         }
         if (auto it = v.find("children"); it != v.end()) {
             const std::string at = where + "/children";
             if (!it->is_array())
                 throw Fault{std::string("\"children\" must be an array, not ") + ShapeName(*it), at};
+            if (level >= Template::kMaxNesting && !it->empty()) {
+                Log::Error("ASSETS: [" + m_path + "] object \"" + out.objectPath + "\": its " +
+                           std::to_string(it->size()) + " children would nest deeper than " +
+                           std::to_string(Template::kMaxNesting) + " levels (at " + at +
+                           "; children skipped)");
+                return;
+            }
             out.children.resize(it->size());
             for (size_t i = 0; i < it->size(); ++i)
-                ParseNode((*it)[i], at + "/" + std::to_string(i), out.objectPath, false, out.children[i]);
+                ParseNode((*it)[i], at + "/" + std::to_string(i), out.objectPath, false, out.children[i],
+                          level + 1);
         }
     }
 
@@ -121,7 +132,7 @@ private:
             } else if (key == "rotation") {
                 out.rotation = Vector(val, at, false);
             } else if (key == "scale") {
-                out.scale = Vector(val, at, true);
+                out.scale = Scale(val, at, out);
             } else if (key == "components" || key == "children") {
                 throw Fault{"an instance of another template may not add \"" + key + "\"", at};
             } else {
@@ -133,7 +144,8 @@ private:
         out.objectPath = parentPath.empty() ? own : parentPath + "/" + own;
     }
 
-    TemplateComponent ParseComponent(const json& v, const std::string& where, const std::string& objectPath) {
+    std::optional<TemplateComponent> ParseComponent(const json& v, const std::string& where,
+                                                    const std::string& objectPath) {
         if (!v.is_object())
             throw Fault{std::string("a component must be an object, not ") + ShapeName(v), where};
         auto type = v.find("type");
@@ -141,12 +153,44 @@ private:
         TemplateComponent c;
         c.type = Text(*type, where + "/type");
         if (auto en = v.find("enabled"); en != v.end()) c.enabled = Bool(*en, where + "/enabled");
+        if (std::string deep = DeeperThan(v, Template::kMaxFieldDepth, where); !deep.empty()) {
+            // Copying such fields would recurse once per level; no component reads them so deep.
+            Log::Error("ASSETS: [" + m_path + "] object \"" + objectPath + "\": the fields of " + c.type +
+                       " nest deeper than " + std::to_string(Template::kMaxFieldDepth) + " levels (at " +
+                       deep + "; component skipped)");
+            return std::nullopt;
+        }
         c.fields = v;
         c.known = ComponentRegistry::Has(c.type);
         if (!c.known)
             Log::Error("ASSETS: [" + m_path + "] object \"" + objectPath + "\": unknown component type \"" +
                        c.type + "\" (skipped)");
         return c;
+    }
+
+    /// The JSON location of the first value of `v` nested more than `limit` levels below it, or
+    /// "" when there is none. Walks with its own stack, not the call stack.
+    static std::string DeeperThan(const json& v, int limit, const std::string& where) {
+        struct Open {
+            const json* value;
+            int depth;
+            std::string at;
+        };
+        std::vector<Open> open{{&v, 0, where}};
+        while (!open.empty()) {
+            Open o = std::move(open.back());
+            open.pop_back();
+            if (!o.value->is_structured()) continue;
+            if (o.depth >= limit) return o.at;
+            if (o.value->is_object()) {
+                for (auto it = o.value->begin(); it != o.value->end(); ++it)
+                    open.push_back({&it.value(), o.depth + 1, o.at + "/" + it.key()});
+            } else {
+                for (size_t i = 0; i < o.value->size(); ++i)
+                    open.push_back({&(*o.value)[i], o.depth + 1, o.at + "/" + std::to_string(i)});
+            }
+        }
+        return {};
     }
 
     void ParseLayer(const json& v, const std::string& at, TemplateNode& out) {
@@ -180,9 +224,22 @@ private:
     static float Number(const json& v, const std::string& at) {
         if (!v.is_number()) throw Fault{std::string("expected a number, found ") + ShapeName(v), at};
         const double d = v.get<double>();
-        if (!std::isfinite(d)) throw Fault{"expected a finite number", at};
+        // 1e39 is a finite double but no finite float.
+        if (!std::isfinite(d) || !std::isfinite(static_cast<float>(d)))
+            throw Fault{"expected a finite number within the float range", at};
         return static_cast<float>(d);
     }
+    /// A scale with an axis of 0 (or too small to divide by) would make the object's matrix
+    /// singular: the value is refused, with the JSON location, and the object keeps its scale.
+    std::optional<Vec3> Scale(const json& v, const std::string& at, const TemplateNode& node) const {
+        const Vec3 s = Vector(v, at, true);
+        if (std::isnormal(s.x) && std::isnormal(s.y) && std::isnormal(s.z)) return s;
+        Log::Error("ASSETS: [" + m_path + "] object \"" +
+                   node.name.value_or(node.templateRef.empty() ? "GameObject" : node.templateRef) +
+                   "\": scale " + v.dump() + " has an axis of 0 (at " + at + "; the scale is left out)");
+        return std::nullopt;
+    }
+
     static Vec3 Vector(const json& v, const std::string& at, bool allowScalar) {
         if (allowScalar && v.is_number()) {
             const float s = Number(v, at);

@@ -25,6 +25,11 @@
 // - Object references in fields are paths of names relative to the root of the template that
 //   holds the component ("" or "." is that root, "Slicer/Blade" a descendant); template
 //   references are resource paths. Both resolve at instantiation, after the whole tree exists.
+// - Depth is bounded, so that a deep file costs memory in proportion to its size and never
+//   overflows the stack: objects nest at most kMaxNesting levels in one file (the root is level
+//   1), a component's fields at most kMaxFieldDepth, and a chain of templates that include each
+//   other holds at most kMaxIncludeChain templates (Instantiate.h). Whatever goes deeper is
+//   skipped with an error that names the JSON location or the chain; the rest loads.
 #pragma once
 
 #include <memory>
@@ -67,6 +72,10 @@ struct TemplateNode {
 
 class Template {
 public:
+    static constexpr int kMaxNesting = 64;
+    static constexpr int kMaxFieldDepth = 32;
+    static constexpr int kMaxIncludeChain = 16;
+
     /// Parses `text` as the template at resource path `path`. On a fault logs
     /// "ASSETS: [path] malformed template: <what> (at <where>)" and returns nullptr.
     static std::shared_ptr<Template> Parse(const std::string& path, const std::string& text);

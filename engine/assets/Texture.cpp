@@ -138,4 +138,11 @@ Vec4 Sprite::UvRect() const {
                 (m_rect.y + m_rect.height) / th);
 }
 
+std::string Texture::UploadProblem(int maxSize) const {
+    if (maxSize <= 0 || (m_width <= maxSize && m_height <= maxSize)) return {};
+    const std::string& what = m_path.empty() ? m_name : m_path;
+    return "[" + what + "] texture of " + std::to_string(m_width) + "x" + std::to_string(m_height) +
+           " pixels is larger than this GPU takes (" + std::to_string(maxSize) + " a side); it is not drawn";
+}
+
 }  // namespace engine

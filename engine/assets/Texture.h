@@ -36,6 +36,13 @@ public:
 
     const std::string& Name() const { return m_name; }
     void SetName(const std::string& name) { m_name = name; }
+    /// The resource path it was loaded from ("" for a texture made in code), for messages.
+    const std::string& Path() const { return m_path; }
+    void SetPath(const std::string& path) { m_path = path; }
+
+    /// Why a GPU whose textures may be at most `maxSize` pixels a side cannot take this picture,
+    /// naming its path (or name) and both sizes; "" when it can (or when `maxSize` is unknown, 0).
+    std::string UploadProblem(int maxSize) const;
 
     /// RGBA of one pixel as 0xRRGGBBAA; 0 outside the picture.
     uint32_t GetPixel(int x, int y) const;
@@ -64,6 +71,7 @@ private:
     Format m_format = Format::Rgba8;
     std::vector<uint8_t> m_pixels;
     std::string m_name;
+    std::string m_path;
 };
 
 }  // namespace engine

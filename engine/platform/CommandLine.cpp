@@ -50,6 +50,11 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                 return false;
             }
             value = args[++i];
+            // An empty value ("--data-dir ''") would quietly mean the default: it is as missing.
+            if (value.empty()) {
+                r.error = name + " needs " + what + " (it was given an empty one)";
+                return false;
+            }
             return true;
         };
         auto noValue = [&]() -> bool {
@@ -164,6 +169,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         r.error = "--fullscreen has no effect with --headless";
     } else if (!o.script.empty() && o.autoplay > 0) {
         r.error = "--script and --autoplay cannot be used together";
+    } else if (o.reportJson && o.autoplay == 0) {
+        r.error = "--report json needs --autoplay N (it reports the levels the autoplayer plays)";
     }
     return r;
 }
@@ -208,7 +215,8 @@ std::string CommandLineUsage(const std::string& program) {
            "                      in use (written to the saved progress), so the knife shows it\n";
 }
 
-std::string ResolveDataDir(const std::string& option, const std::function<const char*(const char*)>& getenv) {
+std::string ResolveDataDir(const std::string& option, const std::function<const char*(const char*)>& getenv,
+                           std::string* warning) {
     if (!option.empty()) return option;
     auto env = [&getenv](const char* name) -> std::string {
         const char* v = getenv(name);
@@ -216,8 +224,21 @@ std::string ResolveDataDir(const std::string& option, const std::function<const 
     };
     if (std::string d = env("SLINGSLICE_DATA_DIR"); !d.empty()) return d;
     if (std::string x = env("XDG_DATA_HOME"); !x.empty() && x[0] == '/') return x + "/slingslice";
-    if (std::string h = env("HOME"); !h.empty()) return h + "/.local/share/slingslice";
-    return "slingslice-data";
+    const std::string home = env("HOME");
+    if (!home.empty() && home[0] == '/') return home + "/.local/share/slingslice";
+    // A relative HOME would move the saves with the current folder, as this fallback does: say so.
+    const std::string chosen = "slingslice-data";
+    if (warning) {
+        std::error_code ec;
+        const std::filesystem::path where = std::filesystem::absolute(chosen, ec);
+        *warning =
+            std::string("DATA: ") +
+            (home.empty() ? "HOME is not set" : "HOME is relative (\"" + home + "\")") +
+            " and no data folder is given (--data-dir, SLINGSLICE_DATA_DIR, XDG_DATA_HOME); saved data goes "
+            "to \"" +
+            (ec ? chosen : where.string()) + "\"";
+    }
+    return chosen;
 }
 
 std::string FindAssetsDir(const std::string& option, const std::string& programDir, std::string* error) {

@@ -48,9 +48,11 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args);
 std::string CommandLineUsage(const std::string& program);
 
 /// The data folder: `option` when given, else $SLINGSLICE_DATA_DIR, else $XDG_DATA_HOME/slingslice
-/// (an absolute XDG_DATA_HOME only), else $HOME/.local/share/slingslice, else "slingslice-data"
-/// in the current folder. `getenv` reads the environment (tests pass their own).
-std::string ResolveDataDir(const std::string& option, const std::function<const char*(const char*)>& getenv);
+/// (an absolute XDG_DATA_HOME only), else $HOME/.local/share/slingslice (an absolute HOME only),
+/// else "slingslice-data" in the current folder, and then `warning` (when given) says why and
+/// names the folder. `getenv` reads the environment (tests pass their own).
+std::string ResolveDataDir(const std::string& option, const std::function<const char*(const char*)>& getenv,
+                           std::string* warning = nullptr);
 
 /// The resource root: `option` when given (it must be a folder, else `error` is set and "" is
 /// returned); otherwise the first existing "assets" folder beside the program or in one of its

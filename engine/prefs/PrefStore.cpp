@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -234,10 +235,12 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-enum class ReadResult { Ok, Missing, Unreadable };
+enum class ReadResult { Ok, Missing, Unreadable, NotRegular };
 
 ReadResult ReadWhole(const std::string& path, std::string& bytes, int& err) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that never comes; its type is then
+    // checked before any read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         err = errno;
         return (err == ENOENT || err == ENOTDIR) ? ReadResult::Missing : ReadResult::Unreadable;
@@ -251,7 +254,7 @@ ReadResult ReadWhole(const std::string& path, std::string& bytes, int& err) {
     if (!S_ISREG(st.st_mode)) {
         err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
-        return ReadResult::Unreadable;
+        return ReadResult::NotRegular;
     }
     bytes.clear();
     char buf[65536];
@@ -356,6 +359,12 @@ PrefStore::Parsed PrefStore::Parse(std::string_view bytes) {
             damage.push_back({lineNo, "cut short"});
             break;
         }
+        // We never write a raw CR (texts escape it), so one before the LF is a line end from an
+        // editor that writes CR LF.
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+            ++parsed.crLineEnds;
+        }
         if (i == 0) {
             std::string header = std::string(HEADER_TAG) + '\t' + std::string(FORMAT_VERSION);
             if (line == header) continue;
@@ -443,10 +452,13 @@ bool PrefStore::Open(const std::string& filePath) {
     int err = 0;
     ReadResult read = ReadWhole(m_path, bytes, err);
     if (read == ReadResult::Missing) return true;
-    if (read == ReadResult::Unreadable) {
+    if (read == ReadResult::Unreadable || read == ReadResult::NotRegular) {
         std::string aside = KeepAside(nullptr);
         if (aside.empty()) m_blocked = true;
-        Log::Error("PREFS: [" + m_path + "] the save cannot be read (" + ErrnoText(err) + "); " +
+        const std::string why = read == ReadResult::NotRegular
+                                    ? (err == EISDIR ? "it is a folder" : "it is not a regular file")
+                                    : ErrnoText(err);
+        Log::Error("PREFS: [" + m_path + "] the save cannot be read (" + why + "); " +
                    (aside.empty() ? "it could not be moved aside either, so changes stay in memory to keep it"
                                   : "it was moved to [" + aside + "]") +
                    "; every value starts from its default");
@@ -456,6 +468,11 @@ bool PrefStore::Open(const std::string& filePath) {
     Parsed parsed = Parse(bytes);
     m_values = std::move(parsed.values);
     const std::vector<Damage>& damage = parsed.damage;
+    if (parsed.crLineEnds > 0) {
+        Log::Warning("PREFS: [" + m_path + "] " + std::to_string(parsed.crLineEnds) +
+                     " lines end in CR LF (as an editor on Windows writes them); they were read as "
+                     "plain line ends, and the next save writes LF again");
+    }
     if (damage.empty()) return true;
 
     std::string aside = KeepAside(&bytes);
@@ -486,6 +503,8 @@ void PrefStore::Close() {
     m_path.clear();
     m_values.clear();
     m_reported.clear();
+    m_kindWarned.clear();
+    m_batchChanged = false;
     m_dirty = false;
     m_blocked = false;
 }
@@ -524,24 +543,97 @@ std::string PrefStore::KeepAside(const std::string* bytes) {
     return {};
 }
 
-int32_t PrefStore::GetInt(const std::string& key, int32_t defaultValue) const {
+namespace {
+
+template <class T>
+constexpr size_t KindIndex() {
+    return PrefStore::Value(T{}).index();
+}
+
+const char* KindName(size_t index) {
+    switch (index) {
+        case 0:
+            return "an int";
+        case 1:
+            return "a float";
+        default:
+            return "a text";
+    }
+}
+
+std::string ValueText(const PrefStore::Value& value) {
+    if (const int32_t* i = std::get_if<int32_t>(&value)) return std::to_string(*i);
+    if (const float* f = std::get_if<float>(&value)) return FormatFloat(*f);
+    return "\"" + Escape(std::get<std::string>(value)) + "\"";
+}
+
+// Exact conversions between the kinds; nothing when the value would change on the way.
+bool Convert(const PrefStore::Value& from, int32_t& to) {
+    if (const std::string* s = std::get_if<std::string>(&from)) {
+        std::optional<int32_t> v = ParseInt(*s);
+        if (v) to = *v;
+        return v.has_value();
+    }
+    const float f = std::get<float>(from);
+    if (!std::isfinite(f) || f != std::trunc(f) || f < -2147483648.0f || f >= 2147483648.0f) return false;
+    to = static_cast<int32_t>(f);
+    return true;
+}
+
+bool Convert(const PrefStore::Value& from, float& to) {
+    if (const std::string* s = std::get_if<std::string>(&from)) {
+        std::optional<float> v = ParseFloat(*s);
+        if (v) to = *v;
+        return v.has_value();
+    }
+    const int32_t i = std::get<int32_t>(from);
+    const float f = static_cast<float>(i);
+    if (static_cast<double>(f) != static_cast<double>(i)) return false;
+    to = f;
+    return true;
+}
+
+bool Convert(const PrefStore::Value& from, std::string& to) {
+    if (const int32_t* i = std::get_if<int32_t>(&from)) {
+        to = std::to_string(*i);
+    } else {
+        to = FormatFloat(std::get<float>(from));
+    }
+    return true;
+}
+
+}  // namespace
+
+template <class T>
+const T* PrefStore::Read(const std::string& key, T& converted) const {
     auto it = m_values.find(key);
-    if (it == m_values.end()) return defaultValue;
-    const int32_t* v = std::get_if<int32_t>(&it->second);
+    if (it == m_values.end()) return nullptr;
+    if (const T* v = std::get_if<T>(&it->second)) return v;
+    if (Convert(it->second, converted)) return &converted;
+    if (m_kindWarned.emplace(key, KindIndex<T>()).second) {
+        Log::Warning("PREFS: " + (m_path.empty() ? std::string() : "[" + m_path + "] ") + "the key \"" +
+                     Escape(key) + "\" holds " + KindName(it->second.index()) + " (" + ValueText(it->second) +
+                     "), not " + KindName(KindIndex<T>()) +
+                     "; it reads as the default, and its value is kept until the key is written");
+    }
+    return nullptr;
+}
+
+int32_t PrefStore::GetInt(const std::string& key, int32_t defaultValue) const {
+    int32_t converted = 0;
+    const int32_t* v = Read<int32_t>(key, converted);
     return v ? *v : defaultValue;
 }
 
 float PrefStore::GetFloat(const std::string& key, float defaultValue) const {
-    auto it = m_values.find(key);
-    if (it == m_values.end()) return defaultValue;
-    const float* v = std::get_if<float>(&it->second);
+    float converted = 0.0f;
+    const float* v = Read<float>(key, converted);
     return v ? *v : defaultValue;
 }
 
 std::string PrefStore::GetString(const std::string& key, const std::string& defaultValue) const {
-    auto it = m_values.find(key);
-    if (it == m_values.end()) return defaultValue;
-    const std::string* v = std::get_if<std::string>(&it->second);
+    std::string converted;
+    const std::string* v = Read<std::string>(key, converted);
     return v ? *v : defaultValue;
 }
 
@@ -584,11 +676,27 @@ void PrefStore::Set(const std::string& key, Value value) {
         if (same) return;
     }
     m_values[key] = std::move(value);
+    for (auto it = m_kindWarned.lower_bound({key, 0}); it != m_kindWarned.end() && it->first == key;)
+        it = m_kindWarned.erase(it);
     WriteThrough();
+}
+
+PrefStore::Batch::Batch(PrefStore& store) : m_store(store) {
+    ++m_store.m_batchDepth;
+}
+
+PrefStore::Batch::~Batch() {
+    if (--m_store.m_batchDepth > 0 || !m_store.m_batchChanged) return;
+    m_store.m_batchChanged = false;
+    m_store.WriteThrough();
 }
 
 void PrefStore::WriteThrough() {
     m_dirty = true;
+    if (m_batchDepth > 0) {
+        m_batchChanged = true;
+        return;
+    }
     if (m_path.empty()) {
         ReportFailure(Failure::NotOpened, "PREFS: no save file is open; values are kept in memory only");
         return;

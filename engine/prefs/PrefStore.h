@@ -9,7 +9,17 @@
 //   the damage is logged with the file name and line numbers, every line that still reads is
 //   kept and the rest starts from the callers' defaults.
 // - A key holds one value; writing a key replaces its value whatever kind it had. Reading a key
-//   as a kind other than the one it holds gives the caller's default.
+//   as another kind than the one it holds gives the value when it converts exactly (the text
+//   "120" as an int, the int 3 as a float); anything else gives the caller's default with one
+//   warning per key and kind that names both kinds. The stored value keeps its line until the
+//   key is written.
+// - A batch (`PrefStore::Batch`) gathers the changes of one user action into one write, so a
+//   kill never leaves half of them stored.
+// - Lines that end in CR LF (a save edited on Windows) read as if they ended in LF; one warning
+//   says so, and the next write puts LF back.
+// - A save that is not a regular file (a folder, a FIFO, a device) is never opened for reading
+//   in a way that blocks: it is moved aside with one error line and every value starts from its
+//   default.
 // - Failing to write (a folder that cannot be written, a full disk) keeps the values in memory,
 //   logs one error per kind of failure and never throws.
 // - Temporary files left by a process killed while it saved are removed by the next Open.
@@ -50,6 +60,21 @@ public:
     struct Parsed {
         Values values;               ///< every value that still reads
         std::vector<Damage> damage;  ///< empty exactly when the bytes are a whole save
+        size_t crLineEnds = 0;       ///< lines read whose end was CR LF
+    };
+
+    /// While a batch lives, changes to its store stay in memory; when the outermost batch of the
+    /// store ends, everything changed is written as one file (one atomic replace, one after-write
+    /// call). Batches nest. Use one per user action that changes several keys.
+    class Batch {
+    public:
+        explicit Batch(PrefStore& store = Shared());
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        PrefStore& m_store;
     };
 
     /// Reads the bytes of a save file as `Open` does, touching no file and logging nothing.
@@ -103,6 +128,9 @@ private:
 
     void Set(const std::string& key, Value value);
     void WriteThrough();
+    /// The stored value of `key` as kind T: itself, an exact conversion, or nothing (warned once).
+    template <class T>
+    const T* Read(const std::string& key, T& converted) const;
     bool WriteFile(std::string& error, Failure& kind);
     void ReportFailure(Failure kind, const std::string& text);
     /// Keeps the damaged file's bytes under a new name beside it; returns that name, or empty
@@ -115,6 +143,10 @@ private:
     bool m_dirty = false;
     /// Set when a damaged file could not be kept aside: writing would destroy it.
     bool m_blocked = false;
+    int m_batchDepth = 0;
+    bool m_batchChanged = false;
+    /// Keys (with the kind asked for) already warned about being read as another kind.
+    mutable std::set<std::pair<std::string, size_t>> m_kindWarned;
     std::function<void(const std::string& path)> m_afterWrite;
 };
 

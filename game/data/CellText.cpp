@@ -25,6 +25,23 @@ std::vector<std::string_view> CellText::Split(std::string_view text, char separa
     }
 }
 
+std::string CellText::Unquote(std::string_view cell) {
+    if (cell.size() < 2 || cell.front() != '"' || cell.back() != '"') return std::string(cell);
+    const std::string_view inner = cell.substr(1, cell.size() - 2);
+    std::string out;
+    out.reserve(inner.size());
+    for (size_t i = 0; i < inner.size(); ++i) {
+        if (inner[i] != '"') {
+            out += inner[i];
+            continue;
+        }
+        if (i + 1 >= inner.size() || inner[i + 1] != '"') return std::string(cell);
+        out += '"';
+        ++i;
+    }
+    return out;
+}
+
 std::optional<float> CellText::ParseFloat(std::string_view text) {
     text = Trim(text);
     if (!text.empty() && text.front() == '+') {

@@ -27,6 +27,18 @@ public:
 
     static bool IsBlank(std::string_view text) { return Trim(text).empty(); }
 
+    /// `text` without the UTF-8 byte order mark that some editors put at its start.
+    static std::string_view SkipBom(std::string_view text) {
+        constexpr std::string_view bom = "\xEF\xBB\xBF";
+        if (text.substr(0, bom.size()) == bom) text.remove_prefix(bom.size());
+        return text;
+    }
+
+    /// A cell wholly enclosed in double quotes, as a spreadsheet's text export writes text cells
+    /// (`"A ""legendary"" axe"`), without them and with each `""` read as one quote; any other
+    /// cell as it is (also one with a lone quote inside, which no such export writes).
+    static std::string Unquote(std::string_view cell);
+
     static bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
     /// Splits at every `separator`; two separators in a row give an empty piece, and a text

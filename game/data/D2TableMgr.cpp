@@ -16,8 +16,14 @@ TableRows D2TableMgr::LoadTableByText(std::string_view tableName, std::string_vi
     const std::string name(tableName);
 
     int n = 0;
-    for (std::string_view line : CellText::Split(tableText, '\n')) {
-        if (line.empty()) continue;  // truly empty lines do not count
+    // A byte order mark is no part of the first line's text, but the line still counts.
+    const std::string_view text = CellText::SkipBom(tableText);
+    const bool hadBom = text.size() != tableText.size();
+    bool first = true;
+    for (std::string_view line : CellText::Split(text, '\n')) {
+        const bool markedLine = first && hadBom;
+        first = false;
+        if (line.empty() && !markedLine) continue;  // truly empty lines do not count
         ++n;
         if (CellText::IsBlank(line)) continue;
         if (n == fieldLine) {
@@ -28,7 +34,7 @@ TableRows D2TableMgr::LoadTableByText(std::string_view tableName, std::string_vi
             }
             fields.clear();
             for (std::string_view cell : cells)
-                fields.emplace_back(CellText::Trim(cell));
+                fields.push_back(CellText::Unquote(CellText::Trim(cell)));
             haveFields = true;
             continue;
         }
@@ -45,14 +51,24 @@ TableRows D2TableMgr::LoadTableByText(std::string_view tableName, std::string_vi
         }
         TableRow row;
         for (size_t i = 0; i < fields.size(); ++i) {
-            row[fields[i]] = i < values.size() ? std::string(CellText::Trim(values[i])) : std::string();
+            row[fields[i]] = i < values.size() ? CellText::Unquote(CellText::Trim(values[i])) : std::string();
         }
-        const std::string key(values[0]);
+        // The key is trimmed as every cell is: " 7" and "7" are one row, whose second line would
+        // otherwise replace the first without a word. (The CR of a CR LF line end is no blank.)
+        std::string_view rawKey = values[0];
+        if (values.size() == 1 && !rawKey.empty() && rawKey.back() == '\r') rawKey.remove_suffix(1);
+        const std::string key = CellText::Unquote(CellText::Trim(values[0]));
+        if (CellText::Trim(rawKey) != rawKey) {
+            engine::Log::Warning("ParseTable row key \"" + std::string(rawKey) +
+                                 "\" has blanks around it; read as \"" + key + "\", name:" + name +
+                                 ", line:" + std::to_string(n));
+        }
         if (!result.Add(key, std::move(row))) {
             engine::Log::Error("ParseTable duplicate key:" + key + ", name:" + name +
                                ", line:" + std::to_string(n));
         }
     }
+    if (result.empty()) engine::Log::Warning("ParseTable the table has no records, name:" + name);
     return result;
 }
 

@@ -8,6 +8,11 @@
 // Line rules: lines end at LF (a CR before it is whitespace of the line); lines with no
 // characters at all are dropped before numbering; whitespace-only lines keep their number and
 // are skipped; the field line names the columns; lines below the content line are ignored.
+// Files from other tools: a byte order mark at the start is skipped (its line still counts); a
+// cell wholly in double quotes, as a spreadsheet's text export writes text cells, is read without
+// them and with `""` as one quote, field names and row keys included. Every cell is trimmed, the
+// row key too (a key with blanks around it is warned about). A table without records is warned
+// about.
 #pragma once
 
 #include <concepts>

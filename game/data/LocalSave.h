@@ -9,11 +9,16 @@
 #include <string>
 #include <string_view>
 
+#include "engine/prefs/PrefStore.h"
 #include "progress/TaskType.h"
 
 class LocalSave {
 public:
     LocalSave() = delete;
+
+    /// Gathers the writes of one user action (a level-up, a sign-in claim with its gold) into one
+    /// save while it lives, so that a kill never keeps half of them: `LocalSave::Batch batch;`.
+    using Batch = engine::PrefStore::Batch;
 
     static int32_t GetInt(const std::string& key, int32_t defaultValue);
     /// Key = member name of `obj` ("GameTimes"), or its decimal number when it has no member.

@@ -22,6 +22,19 @@ void RefBase::LogCellError(std::string_view key, std::string_view cellText) cons
     engine::Log::Error(msg);
 }
 
+void RefBase::LogCellWarning(std::string_view key, std::string_view cellText,
+                             std::string_view reading) const {
+    std::string msg = "TABLES: [";
+    msg += ClassName();
+    msg += "] line " + std::to_string(line) + ", column ";
+    msg += key;
+    msg += ": \"";
+    msg += cellText;
+    msg += "\" ";
+    msg += reading;
+    engine::Log::Warning(msg);
+}
+
 void RefBase::LogEnumError(std::string_view key, std::string_view typeName, std::string_view cellText) {
     std::string msg = "字段名";
     msg += key;
@@ -49,7 +62,11 @@ int32_t RefBase::GetInt(std::string_view key) const {
         LogCellError(key, "");
         return 0;
     }
-    return CellText::ParseInteger<int32_t>(*cell).value_or(0);
+    if (cell->empty()) return 0;
+    std::optional<int32_t> v = CellText::ParseInteger<int32_t>(*cell);
+    // Read as 0 all the same (a Gold item then costs nothing), but not in silence.
+    if (!v) LogCellWarning(key, *cell, "is not a whole number; it reads as 0");
+    return v.value_or(0);
 }
 
 float RefBase::GetFloat(std::string_view key) const {
@@ -58,7 +75,10 @@ float RefBase::GetFloat(std::string_view key) const {
         LogCellError(key, "");
         return 0.0f;
     }
-    return CellText::ParseFloat(*cell).value_or(0.0f);
+    if (cell->empty()) return 0.0f;
+    std::optional<float> v = CellText::ParseFloat(*cell);
+    if (!v) LogCellWarning(key, *cell, "is not a number; it reads as 0");
+    return v.value_or(0.0f);
 }
 
 bool RefBase::GetBool(std::string_view key) const {

@@ -76,6 +76,9 @@ protected:
     static const std::string* FindCell(std::string_view key);
     /// Logs the cell message for `key` with the cell text (empty for an absent cell).
     void LogCellError(std::string_view key, std::string_view cellText) const;
+    /// Warns that the cell of `key` holding `cellText` `reading` ("is not a number; it reads as 0"),
+    /// naming the record class, the record's line and the column.
+    void LogCellWarning(std::string_view key, std::string_view cellText, std::string_view reading) const;
     static void LogEnumError(std::string_view key, std::string_view typeName, std::string_view cellText);
     static void LogParseError(std::string_view typeName, std::string_view text, std::string_view failure);
 
@@ -156,6 +159,9 @@ E RefBase::GetEnum(std::string_view key) const {
     if (cell->empty()) return static_cast<E>(0);
     if (std::optional<E> v = EnumFromText<E>(*cell)) return *v;
     LogEnumError(key, EnumTypeName<E>(), *cell);
+    LogCellWarning(
+        key, *cell,
+        "names no " + std::string(EnumTypeName<E>()) + "; it reads as " + EnumToText(static_cast<E>(0)));
     return static_cast<E>(0);
 }
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "data/CellText.h"
+
 REGISTER_COMPONENT(ResourceManager);
 
 ResourceManager::State& ResourceManager::S() {
@@ -23,7 +25,8 @@ void ResourceManager::TxtLoadDic() {
         fail(std::string("the name map \"") + kMapPath + "\" was not found");
         return;
     }
-    const std::string& all = text->Text();
+    // A byte order mark would become part of the first key.
+    const std::string all(CellText::SkipBom(text->Text()));
     size_t start = 0;
     int lineNo = 0;
     while (start < all.size()) {

@@ -52,6 +52,8 @@ void ShopItemInfo::Refresh() {
 }
 
 void ShopItemInfo::UnLock() {
+    // The unlock and what its receivers write in answer (the item put to use) are one save.
+    LocalSave::Batch batch;
     LocalSave::SetBool(UnlockKey(), true);
     Refresh();
     Send::SendMsg(SendType::UnLockItemSuccess, {itemState});

@@ -47,6 +47,7 @@ void SignMgr::TrySign(int32_t day) {
     if (info->signState != SignState::CanSign) return;
     // Keep the record: the messages below may make their receivers rebuild the list.
     const std::shared_ptr<RefSign> ref = info->refSign;
+    LocalSave::Batch batch;  // the day, its date and its gold are stored together or not at all
     // The date goes in before the day count: the count's messages make the sign-in window re-list
     // the days, and with yesterday's date still stored the next day would read as claimable today.
     SetLastSignedTime(CalendarDate::Today().ToIso());

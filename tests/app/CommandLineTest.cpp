@@ -59,6 +59,10 @@ TEST(CommandLine, RejectsBadInputWithOneLine) {
         {{"--size="}, "--size needs WIDTHxHEIGHT"},
         {{"--stats=yes"}, "--stats takes no value"},
         {{"--assets"}, "--assets needs a folder"},
+        {{"--data-dir", ""}, "--data-dir needs a folder (it was given an empty one)"},
+        {{"--scene", ""}, "--scene needs a scene name"},
+        {{"--script", ""}, "--script needs"},
+        {{"--report", "json"}, "--report json needs --autoplay N"},
         {{"--headless", "--frames", "3", "--screenshot", "a.png"}, "cannot be used with --headless"},
         {{"--screenshot", "a.png"}, "--screenshot needs --frames"},
         {{"--headless", "--fullscreen"}, "--fullscreen has no effect with --headless"},
@@ -94,7 +98,17 @@ TEST(CommandLine, DataFolderComesFromTheOptionThenTheEnvironment) {
     EXPECT_EQ(ResolveDataDir("", get), "/explicit");
     EXPECT_EQ(ResolveDataDir("/option", get), "/option");
     env.clear();
-    EXPECT_EQ(ResolveDataDir("", get), "slingslice-data");
+    std::string warning;
+    EXPECT_EQ(ResolveDataDir("", get, &warning), "slingslice-data");
+    EXPECT_NE(warning.find("HOME is not set"), std::string::npos) << warning;
+    env["HOME"] = "rel/home";
+    warning.clear();
+    EXPECT_EQ(ResolveDataDir("", get, &warning), "slingslice-data") << "a relative HOME is not used";
+    EXPECT_NE(warning.find("HOME is relative (\"rel/home\")"), std::string::npos) << warning;
+    env["HOME"] = "/home/u";
+    warning.clear();
+    ResolveDataDir("", get, &warning);
+    EXPECT_EQ(warning, "");
 }
 
 TEST(CommandLine, AssetsAreFoundBesideOrAboveTheProgram) {

@@ -141,6 +141,61 @@ TEST(Program, ABadEnvironmentIsOneLineAndExitCodeOne) {
     }
 }
 
+// Options given what they cannot use: a script that is not a file (once a folder ran silently,
+// /dev/zero read until memory ran out and a FIFO blocked), empty values, a report without the
+// autoplayer, a state file that cannot be written. Each is one line and an exit code, at once.
+TEST(Program, WhatAnOptionCannotUseIsOneLineAtTheStart) {
+    namespace fs = std::filesystem;
+    TempDir tmp;
+    const std::string data = " --data-dir \"" + tmp.File("data") + "\"";
+    ASSERT_EQ(::mkfifo(tmp.File("fifo").c_str(), 0644), 0);
+    {
+        std::ofstream big(tmp.File("big.txt"));  // sparse: 64 MB and one byte of nothing
+    }
+    fs::resize_file(tmp.File("big.txt"), (size_t{64} << 20) + 1);
+    struct Case {
+        std::string args;
+        int code;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"--script \"" + tmp.Path() + "\"" + data, 1, "is a folder"},
+        {"--script /dev/zero" + data, 1, "\"/dev/zero\" is not a regular file"},
+        {"--script \"" + tmp.File("fifo") + "\"" + data, 1, "is not a regular file"},
+        {"--script \"" + tmp.File("big.txt") + "\"" + data, 1, "is larger than 64 MB"},
+        {"--script \"" + tmp.File("none.txt") + "\"" + data, 1, "cannot read the script"},
+        {"--data-dir ''", 2, "--data-dir needs a folder (it was given an empty one)"},
+        {"--scene ''" + data, 2, "--scene needs a scene name"},
+        {"--report json" + data, 2, "--report json needs --autoplay N"},
+        {"--state-out \"" + tmp.File("no/such/folder/end.json") + "\"" + data, 1, "cannot write the state"},
+        {"--state-out \"" + tmp.Path() + "\"" + data, 1, "(it is a folder)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        // A run that blocks is cut off, and then fails on its exit code.
+        const ProgramRun r = Start("timeout 60", "--headless --frames 2 " + c.args);
+        EXPECT_EQ(r.code, c.code) << r.output;
+        EXPECT_TRUE(OneProgramLine(r.output)) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    }
+    EXPECT_FALSE(fs::exists(tmp.File("no"))) << "the state file's folder was made";
+}
+
+TEST(Program, AnUnsetOrRelativeHomeIsWarnedAboutWithTheFolderChosen) {
+    for (const char* home : {"-u HOME", "HOME=relative/home"}) {
+        SCOPED_TRACE(home);
+        TempDir tmp;
+        const std::string env =
+            "cd \"" + tmp.Path() + "\" && env -u SLINGSLICE_DATA_DIR -u XDG_DATA_HOME " + home;
+        const ProgramRun r = Start(env, "--headless --frames 2");
+        EXPECT_EQ(r.code, 0) << r.output;
+        EXPECT_NE(r.output.find("saved data goes to \"" + tmp.File("slingslice-data") + "\""),
+                  std::string::npos)
+            << r.output;
+        EXPECT_TRUE(std::filesystem::is_directory(tmp.File("slingslice-data")));
+    }
+}
+
 TEST(Program, AReadOnlyDataFolderIsOneLineAndStaysEmpty) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes through permission bits (the read-only mount case covers it)";

@@ -50,13 +50,20 @@ TEST_P(FuzzRegression, EveryKeptInputPassesItsChecks) {
     const fuzz::Target& target = GetParam();
     const std::vector<fs::path> inputs = InputsOf(target.name);
     ASSERT_FALSE(inputs.empty()) << "no seed inputs for " << target.name;
-    for (const fs::path& file : inputs) {
-        // The inputs are faulty by design and each fault is logged: what matters here is that no
-        // check fails and nothing breaks, not which lines a random input brings out.
-        AllowLog errors(engine::LogLevel::Error);
-        AllowLog warnings(engine::LogLevel::Warning);
-        const std::string failure = target.run(ReadBytes(file));
-        EXPECT_EQ(failure, "") << file.string();
+    // Each input once with a fresh engine and once in the engine the fuzz programs keep
+    // between inputs (the template target uses one; the others ignore the setting).
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "one engine kept between inputs" : "an engine per input");
+        fuzz::KeepTemplateEngine(keep);
+        for (const fs::path& file : inputs) {
+            // The inputs are faulty by design and each fault is logged: what matters here is that
+            // no check fails and nothing breaks, not which lines a random input brings out.
+            AllowLog errors(engine::LogLevel::Error);
+            AllowLog warnings(engine::LogLevel::Warning);
+            const std::string failure = target.run(ReadBytes(file));
+            EXPECT_EQ(failure, "") << file.string();
+        }
+        fuzz::KeepTemplateEngine(false);
     }
 }
 

@@ -283,6 +283,7 @@ struct GpuTexture {
     bool alphaOnly = false;  // one red byte a texel (coverage)
     uint64_t version = 0;
     uint64_t lastUsed = 0;
+    bool refused = false;  // too large for this GPU: reported once per version, never uploaded
 };
 
 struct UiVertex {
@@ -338,6 +339,7 @@ struct GlRenderer::Impl {
     bool Init(std::string* error);
     GpuMesh* MeshFor(const Mesh& m);
     GLuint TextureFor(const Texture& t);
+    GLint maxTextureSize = 0;
     void EnsureShadowMap();
     void BindInstances(size_t firstInstance);
     void UploadInstances();
@@ -517,8 +519,17 @@ GLuint GlRenderer::Impl::TextureFor(const Texture& t) {
     GpuTexture& g = textures[t.Id()];
     g.lastUsed = frameNo;
     if (g.id && g.version == t.Version()) return g.id;
-    if (!g.id) glGenTextures(1, &g.id);
+    if (g.refused && g.version == t.Version()) return 0;
+    // Beyond the limit the upload fails with nothing but "OpenGL error 1281" in the log.
+    if (maxTextureSize == 0) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
     g.version = t.Version();
+    g.refused = false;
+    if (const std::string why = t.UploadProblem(maxTextureSize); !why.empty()) {
+        Log::Error("RENDER: " + why);
+        g.refused = true;
+        return 0;
+    }
+    if (!g.id) glGenTextures(1, &g.id);
     // Texture rows run top to bottom; GL's first row is the bottom one (v = 0).
     const int w = t.Width(), h = t.Height();
     const bool alpha = t.PixelFormat() == Texture::Format::Alpha8;

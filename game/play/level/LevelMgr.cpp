@@ -115,8 +115,11 @@ void LevelMgr::ReportLevelStart() {
 }
 
 void LevelMgr::OnLevelUp(const Payload&) {
-    SetLevel(Level() + 1);
-    SetLogLevel(LogLevel() + 1);
+    {
+        LocalSave::Batch batch;  // both numbers or neither
+        SetLevel(Level() + 1);
+        SetLogLevel(LogLevel() + 1);
+    }
     LoadLevel();
 }
 

@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -37,6 +40,29 @@ long StatusKb(const char* key) {
     while (std::getline(in, line))
         if (line.rfind(k, 0) == 0) return std::strtol(line.c_str() + k.size(), nullptr, 10);
     return 0;
+}
+
+// Checked at the start, as the recording is, so that a long run does not end unable to write its
+// state. An existing file is left as it is until the end.
+bool CanWriteStateFile(const std::string& path, std::string& error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            error = "cannot write the state to \"" + path + "\" (it is a folder)";
+            return false;
+        }
+        if (::access(path.c_str(), W_OK) == 0) return true;
+        error = "cannot write the state to \"" + path + "\" (" + std::strerror(errno) + ")";
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot write the state to \"" + path + "\" (" + std::strerror(errno) + ")";
+        return false;
+    }
+    ::close(fd);
+    ::unlink(path.c_str());
+    return true;
 }
 
 }  // namespace
@@ -76,6 +102,12 @@ bool Automation::Active() const {
     return !m_o.script.empty() || !m_o.stateOut.empty() || !m_o.record.empty() || m_o.autoplay > 0;
 }
 
+bool Automation::CheckFiles(const AutomationOptions& options, std::string& error) {
+    if (!options.script.empty() && options.script != "-" && !ScriptRunner::FromFile(options.script, error))
+        return false;
+    return options.stateOut.empty() || CanWriteStateFile(options.stateOut, error);
+}
+
 bool Automation::Prepare(engine::Engine& eng, const std::string& dataDir, std::string& error) {
     (void)eng;
     engine::PrefStore& store = engine::PrefStore::Shared();
@@ -87,6 +119,7 @@ bool Automation::Prepare(engine::Engine& eng, const std::string& dataDir, std::s
         LocalSave::SetInt(ShopMgr::USE_ITEM_ID, m_o.useItem);
     }
     if (!m_o.record.empty() && !m_recorder.Open(m_o.record, error)) return false;
+    if (!m_o.stateOut.empty() && !CanWriteStateFile(m_o.stateOut, error)) return false;
     auto record = [this](const ScriptAction& a, int) { m_recorder.Write(a); };
     m_exec.SetObserver(record);
     if (!m_o.script.empty()) {

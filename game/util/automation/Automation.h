@@ -67,6 +67,10 @@ public:
     /// the item to use. False with
     /// `error` when something cannot be started.
     bool Prepare(engine::Engine& eng, const std::string& dataDir, std::string& error);
+    /// Whether the files the options name can be used, checked before anything is written: the
+    /// script can be read (a regular file of at most ScriptRunner::kMaxScriptBytes, or "-") and
+    /// the state file can be written. False with `error` (one line) when not.
+    static bool CheckFiles(const AutomationOptions& options, std::string& error);
     /// A windowed autoplay: starts the headless copy that plays ahead (`program` is this
     /// program, `assetsDir` and `dataDir` its folders; the screen size is the engine's).
     bool StartPlanner(engine::Engine& eng, const std::string& program, const std::string& assetsDir,

@@ -1,8 +1,11 @@
 #include "util/automation/ScriptRunner.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -54,14 +57,41 @@ private:
 ScriptRunner::ScriptRunner(LineSource source) : m_source(std::move(source)) {}
 
 std::unique_ptr<ScriptRunner> ScriptRunner::FromFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the script \"" + path + "\"";
+    if (path == "-") return FromDescriptor(::dup(STDIN_FILENO));
+    // Not blocking: opening a FIFO without a writer would wait for one. Only a regular file is
+    // read, and only up to the cap: a device such as /dev/zero never ends.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = "cannot read the script \"" + path + "\" (" + std::strerror(errno) + ")";
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return FromText(text.str());
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool folder = S_ISDIR(st.st_mode);
+        ::close(fd);
+        error = "the script \"" + path + "\" is " + (folder ? "a folder" : "not a regular file") +
+                "; give a script file, or - for standard input";
+        return nullptr;
+    }
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0) error = "cannot read the script \"" + path + "\" (" + std::strerror(errno) + ")";
+            break;
+        }
+        if (text.size() + static_cast<size_t>(n) > kMaxScriptBytes) {
+            error =
+                "the script \"" + path + "\" is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MB";
+            break;
+        }
+        text.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (!error.empty()) return nullptr;
+    return FromText(std::move(text));
 }
 
 std::unique_ptr<ScriptRunner> ScriptRunner::FromText(std::string text) {

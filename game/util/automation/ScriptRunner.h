@@ -21,7 +21,11 @@ public:
 
     explicit ScriptRunner(LineSource source);
 
-    /// The lines of a file; nullptr with `error` when it cannot be read.
+    /// Scripts longer than this are refused whole.
+    static constexpr size_t kMaxScriptBytes = size_t{64} << 20;
+
+    /// The lines of a regular file of at most kMaxScriptBytes, or of standard input for "-";
+    /// nullptr with `error` (one line) for anything else, or when it cannot be read.
     static std::unique_ptr<ScriptRunner> FromFile(const std::string& path, std::string& error);
     /// The lines of `text`.
     static std::unique_ptr<ScriptRunner> FromText(std::string text);

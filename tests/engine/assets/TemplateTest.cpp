@@ -314,3 +314,143 @@ TEST_F(TemplateTest, UnknownLayerNameIsLoggedAndLeavesTheDefault) {
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->Layer(), 0);
 }
+
+namespace {
+
+/// A file of `levels` objects, each the only child of the one above.
+std::string NestedFile(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += std::string(i == 0 ? "" : ",\"children\":[") + "{\"name\":\"N" + std::to_string(i) + "\"";
+    for (int i = 0; i < levels; ++i)
+        text += i == levels - 1 ? "}" : "}]";
+    return text;
+}
+
+/// Levels of objects below and including `go`, following first children.
+int DepthOf(GameObject* go) {
+    int depth = 0;
+    for (Transform* t = go ? go->transform() : nullptr; t; t = t->ChildCount() > 0 ? t->GetChild(0) : nullptr)
+        ++depth;
+    return depth;
+}
+
+}  // namespace
+
+TEST_F(TemplateTest, DeepNestingInOneFileStopsAtTheLimitWithTheJsonLocation) {
+    // Once, 10000 levels took 1.55 GB and 100000 overflowed the stack.
+    const int limit = Template::kMaxNesting;
+    for (int levels : {1, 10, limit, limit + 1, 10000, 100000}) {
+        SCOPED_TRACE(testing::Message() << levels << " levels");
+        TempDir dir;
+        WriteFile(dir.File("Deep.json"), NestedFile(levels));
+        Resources::SetRoot(dir.Path());
+        Resources::ClearCache();
+        std::shared_ptr<Template> tpl;
+        std::string location = "at ";
+        for (int i = 1; i < limit; ++i)
+            location += "/children/0";
+        location += "/children; children skipped";
+        if (levels > limit) {
+            EXPECT_LOGGED(LogLevel::Error, "would nest deeper than 64 levels (" + location,
+                          tpl = Resources::LoadTemplate("Deep"));
+        } else {
+            tpl = Resources::LoadTemplate("Deep");
+        }
+        ASSERT_NE(tpl, nullptr);
+        GameObject* root = Instantiate(tpl);
+        EXPECT_EQ(DepthOf(root), std::min(levels, limit));
+        Destroy(root);
+        eng->RunFrame();
+    }
+}
+
+TEST_F(TemplateTest, AChainOfIncludesStopsAtTheLimitAndNamesTheChain) {
+    // Once, a chain of 10000 templates each including the next overflowed the stack; 1000 took 2.2 s.
+    const int limit = Template::kMaxIncludeChain;
+    for (int chain : {2, limit, limit + 1, 1000}) {
+        SCOPED_TRACE(testing::Message() << chain << " templates");
+        TempDir dir;
+        for (int i = 0; i < chain; ++i) {
+            const std::string next =
+                i + 1 < chain ? R"(, "children": [{"template": "T/)" + std::to_string(i + 1) + R"("}])" : "";
+            WriteFile(dir.File("T/" + std::to_string(i) + ".json"),
+                      "{\"name\": \"C" + std::to_string(i) + "\"" + next + "}");
+        }
+        Resources::SetRoot(dir.Path());
+        Resources::ClearCache();
+        GameObject* root = nullptr;
+        if (chain > limit) {
+            std::string names;
+            for (int i = 0; i < limit; ++i)
+                names += "T/" + std::to_string(i) + " > ";
+            EXPECT_LOGGED(LogLevel::Error,
+                          "would make a chain of more than 16 templates (" + names + "T/16; child skipped)",
+                          root = Instantiate(Resources::LoadTemplate("T/0")));
+        } else {
+            root = Instantiate(Resources::LoadTemplate("T/0"));
+        }
+        EXPECT_EQ(DepthOf(root), std::min(chain, limit));
+        Destroy(root);
+        eng->RunFrame();
+    }
+}
+
+TEST_F(TemplateTest, FieldsNestedTooDeepSkipOnlyTheirComponent) {
+    TempDir dir;
+    std::string deep = "0";
+    for (int i = 0; i < 100000; ++i)
+        deep = "[" + deep;
+    deep += std::string(100000, ']');
+    WriteFile(
+        dir.File("F.json"),
+        R"({"components": [{"type": "TplProbe", "speed": 2}, {"type": "TplProbe", "deep": )" + deep + "}]}");
+    Resources::SetRoot(dir.Path());
+    std::shared_ptr<Template> tpl;
+    EXPECT_LOGGED(LogLevel::Error,
+                  "the fields of TplProbe nest deeper than 32 levels (at /components/1/deep/0/0",
+                  tpl = Resources::LoadTemplate("F"));
+    ASSERT_NE(tpl, nullptr);
+    EXPECT_EQ(tpl->Root().components.size(), 1u);
+}
+
+TEST_F(TemplateTest, AScaleWithAnAxisOfZeroIsRefusedWithItsPath) {
+    // A knife scaled 0 once gave a singular matrix; 1e39 became an infinite float.
+    struct Case {
+        const char* scale;
+        const char* logged;  // nullptr: taken as written
+        bool loads;
+        Vec3 want;
+    };
+    const Case cases[] = {
+        {"[0.5, 2, 1]", nullptr, true, Vec3(0.5f, 2, 1)},
+        {"0",
+         "[Knife] object \"Blade\": scale 0 has an axis of 0 (at /children/0/scale; the scale is left out)",
+         true, Vec3(1)},
+        {"[1, 0, 1]", "scale [1,0,1] has an axis of 0", true, Vec3(1)},
+        {"[1, 1e-40, 1]", "has an axis of 0", true, Vec3(1)},
+        {"1e39",
+         "[Knife] malformed template: expected a finite number within the float range (at /children/0/scale)",
+         false, Vec3(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        TempDir dir;
+        WriteFile(dir.File("Knife.json"),
+                  std::string(R"({"children": [{"name": "Blade", "scale": )") + c.scale + "}]}");
+        Resources::SetRoot(dir.Path());
+        Resources::ClearCache();
+        std::shared_ptr<Template> tpl;
+        if (c.logged) {
+            EXPECT_LOGGED(LogLevel::Error, c.logged, tpl = Resources::LoadTemplate("Knife"));
+        } else {
+            tpl = Resources::LoadTemplate("Knife");
+        }
+        ASSERT_EQ(tpl != nullptr, c.loads);
+        if (!tpl) continue;
+        GameObject* root = Instantiate(tpl);
+        EXPECT_TRUE(Near(root->transform()->Find("Blade")->LocalScale(), c.want));
+        Destroy(root);
+        eng->RunFrame();
+    }
+}

@@ -49,6 +49,29 @@ TEST(TextureTest, SpriteRectIsClippedToItsTexture) {
     EXPECT_EQ(part.UvRect(), engine::Vec4(0.75f, 0.5f, 1.0f, 1.0f));
 }
 
+TEST(TextureTest, AnUploadBeyondTheGpuLimitNamesThePathAndBothSizes) {
+    struct Case {
+        int w, h, limit;
+        const char* problem;  // a part of the problem, or "" for none
+    };
+    const Case cases[] = {
+        {64, 64, 64, ""},
+        {65, 4, 64, "[Atlas/Big/Sky] texture of 65x4 pixels is larger than this GPU takes (64 a side)"},
+        {4, 90, 64, "texture of 4x90 pixels"},
+        {90, 90, 0, ""},  // limit unknown
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.limit);
+        engine::Texture t(c.w, c.h);
+        t.SetPath("Atlas/Big/Sky");
+        const std::string problem = t.UploadProblem(c.limit);
+        if (std::string(c.problem).empty())
+            EXPECT_EQ(problem, "");
+        else
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    }
+}
+
 // A coverage texture keeps one byte a pixel and reads as white with that alpha; replacing it with
 // RGBA pixels makes it a colour texture again. Wrong sizes change nothing.
 TEST(TextureTest, AlphaPixelsReadAsWhiteWithThatAlpha) {

@@ -222,6 +222,8 @@ TEST_F(PrefStoreDamageTest, FileOfGarbageLoadsAsDefaultsAndIsKept) {
         {"text of another program", "[settings]\nLEVEL=3\nGold=99999\n", {{0, valid.size()}}},
     };
     for (const Case& c : cases) {
+        // Garbage may hold a CR before a line end, which is read as a CR LF end and said so.
+        AllowLog crLineEnds(LogLevel::Warning);
         ExpectLoadsWhatIsWhole(c.bytes, c.touched, c.what);
         if (HasFatalFailure()) return;
     }

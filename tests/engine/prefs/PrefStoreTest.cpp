@@ -166,19 +166,21 @@ TEST_F(PrefStoreTest, WritingAKeyReplacesWhateverKindItHeld) {
     store.Open(SavePath());
     store.SetInt("k", 7);
     store.SetFloat("k", 2.5f);
-    EXPECT_EQ(store.GetInt("k", -1), -1) << "an int read of a float key gives the default";
+    EXPECT_LOGGED(LogLevel::Warning, "the key \"k\" holds a float (2.5), not an int",
+                  EXPECT_EQ(store.GetInt("k", -1), -1) << "an int read of a float key gives the default");
     EXPECT_EQ(store.GetFloat("k", 0.0f), 2.5f);
     store.SetString("k", "seven");
-    EXPECT_EQ(store.GetFloat("k", -1.0f), -1.0f);
+    EXPECT_LOGGED(LogLevel::Warning, "holds a text (\"seven\"), not a float",
+                  EXPECT_EQ(store.GetFloat("k", -1.0f), -1.0f));
     EXPECT_EQ(store.GetString("k", ""), "seven");
     store.SetInt("k", 8);
-    EXPECT_EQ(store.GetString("k", "def"), "def");
+    EXPECT_EQ(store.GetString("k", "def"), "8") << "an int converts to its text exactly";
 
     PrefStore reread;
     reread.Open(SavePath());
     EXPECT_EQ(reread.Count(), 1u);
     EXPECT_EQ(reread.GetInt("k", 0), 8);
-    EXPECT_EQ(reread.GetString("k", "def"), "def");
+    EXPECT_EQ(PrefStore::Parse(ReadBytes(SavePath())).values.at("k"), PrefStore::Value(int32_t{8}));
 }
 
 TEST_F(PrefStoreTest, DeletionsAreWrittenThrough) {

@@ -18,6 +18,7 @@
 #include "engine/render/UiLayer.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "support/EngineFixture.h"
+#include "support/ExpectLog.h"
 
 using namespace engine;
 
@@ -239,6 +240,21 @@ TEST_P(GlRendererTest, DrawsTheSamePictureWithItsObjectsMadeAgain) {
     Draw();
     EXPECT_TRUE(pixels == before) << "the picture changed after the objects were made again";
     EXPECT_GT(AtWorld({0, 0.5f, 0}).r, 150) << "the box is drawn";
+}
+
+TEST_P(GlRendererTest, ATextureBeyondTheGpuLimitIsRefusedOnceWithItsPathAndSize) {
+    // Once the log said only "OpenGL error 1281". No GPU takes 65537 pixels a side.
+    Texture big(65537, 1);
+    big.SetPath("Atlas/Huge/Banner");
+    UiQuad quad{Vec2(0, 0), Vec2(100, 100), Vec2(0, 0), Vec2(1, 1), Color::White()};
+    quad.texture = &big;
+    CurrentUiDrawList().quads = {quad};
+    EXPECT_LOGGED(LogLevel::Error,
+                  "RENDER: [Atlas/Huge/Banner] texture of 65537x1 pixels is larger than this GPU takes",
+                  Draw());
+    Draw();  // reported once, not every frame
+    EXPECT_EQ(log->Count(LogLevel::Error, "Atlas/Huge/Banner"), 1);
+    EXPECT_EQ(log->Count(LogLevel::Error, "OpenGL error"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, GlRendererTest, ::testing::Values("gl", "es"),

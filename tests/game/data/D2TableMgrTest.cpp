@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,7 @@ TEST(D2TableMgrTest, EmptyLinesAreDroppedBeforeNumberingBlankLinesKeepTheirNumbe
         const char* label;
         std::string text;
         const char* expectedMessage;
+        bool noRecord = false;
     };
     const std::vector<Case> cases = {
         // 1 title, 2 fields, 3 record, (empty: dropped), 4 blank, 5 one-cell line.
@@ -104,13 +106,16 @@ TEST(D2TableMgrTest, EmptyLinesAreDroppedBeforeNumberingBlankLinesKeepTheirNumbe
         // With CR LF the empty line holds a CR, so it keeps a number: the one-cell line is 6.
         {"CRLF", "title\r\nA\tB\r\n1\tx\r\n\r\n  \t \r\nbad\r\n", "这是一个空行,表:t , 行:6"},
         // Leading and doubled LFs do not count either.
-        {"leading", "\n\ntitle\nA\tB\n\n\nbad\n", "这是一个空行,表:t , 行:3"},
+        {"leading", "\n\ntitle\nA\tB\n\n\nbad\n", "这是一个空行,表:t , 行:3", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         LogCapture log;
         TableRows rows;
+        std::optional<ExpectLog> empty;
+        if (c.noRecord) empty.emplace(LogLevel::Warning, "the table has no records, name:t");
         EXPECT_LOGGED(LogLevel::Error, c.expectedMessage, rows = Read(c.text));
+        empty.reset();
         EXPECT_EQ(log.Count(LogLevel::Error, c.expectedMessage), 1);
         EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
         EXPECT_FALSE(rows.ContainsKey("bad"));
@@ -142,11 +147,13 @@ TEST(D2TableMgrTest, MissingCellsAreEmptyAndExtraCellsAreIgnored) {
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
 }
 
-TEST(D2TableMgrTest, CellsAndFieldNamesAreTrimmedButTheRowKeyIsNot) {
+TEST(D2TableMgrTest, CellsFieldNamesAndTheRowKeyAreTrimmed) {
     LogCapture log;
-    TableRows rows = Read("title\n Id \t Name\t\tName\n 7 \t  Apple  \tgone\tkept \n");
+    TableRows rows;
+    EXPECT_LOGGED(LogLevel::Warning, "row key \" 7 \" has blanks around it; read as \"7\", name:t, line:3",
+                  rows = Read("title\n Id \t Name\t\tName\n 7 \t  Apple  \tgone\tkept \n"));
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].first, " 7 ");
+    EXPECT_EQ(rows[0].first, "7");
     // Two tabs in a row give an empty field name; the later of two same-named columns wins.
     EXPECT_EQ(rows[0].second, (TableRow{{"Id", "7"}, {"Name", "kept"}, {"", "gone"}}));
 }
@@ -154,12 +161,17 @@ TEST(D2TableMgrTest, CellsAndFieldNamesAreTrimmedButTheRowKeyIsNot) {
 TEST(D2TableMgrTest, DuplicateFirstCellKeepsTheFirstRow) {
     LogCapture log;
     TableRows rows;
-    EXPECT_LOGGED(LogLevel::Error, "duplicate key:7, name:t, line:5",
-                  rows = Read("title\nId\tName\n7\tfirst\n8\tother\n7\tsecond\n 7\tspaced\n"));
-    EXPECT_EQ(Keys(rows), (std::vector<std::string>{"7", "8", " 7"}));
+    // Once " 7" was a row of its own, which then replaced row 7 in silence in stage two.
+    {
+        ExpectLog spaced(LogLevel::Warning, "row key \" 7\" has blanks around it");
+        ExpectLog duplicate(LogLevel::Error, "duplicate key:7, name:t, line:");
+        rows = Read("title\nId\tName\n7\tfirst\n8\tother\n7\tsecond\n 7\tspaced\n");
+    }
+    EXPECT_EQ(Keys(rows), (std::vector<std::string>{"7", "8"}));
     EXPECT_EQ(rows.Find("7")->at("Name"), "first");
-    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 2);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "duplicate key:7, name:t, line:5"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "duplicate key:7, name:t, line:6"));
 }
 
 TEST(D2TableMgrTest, OneCellLines) {
@@ -230,8 +242,11 @@ TEST_F(D2TableStageTwoTest, IntegerKeysFillTheDictionaryInFileOrder) {
 }
 
 TEST_F(D2TableStageTwoTest, KeysThatDifferOnlyInSpacingAreOneIntegerKey) {
+    // The key field's own cell is trimmed (the row key is too, in stage one): "7" and "7 " are one
+    // integer key, and the later row replaces the earlier one in its place.
     TableRows rows = Read(
-        "Shop\nItemId\tUnLockType\tParam\tDesc\n7\tNone\t0\tfirst\n8\tNone\t0\tx\n 7\tNone\t0\tsecond\n");
+        "Shop\nRow\tItemId\tUnLockType\tParam\tDesc\na\t7\tNone\t0\tfirst\nb\t8\tNone\t0\tx\n"
+        "c\t7 \tNone\t0\tsecond\n");
     ASSERT_EQ(rows.size(), 3u);
     D2TableMgr::LoadByTable(RefShop::cacheMap, rows);
     ASSERT_EQ(RefShop::cacheMap.size(), 2u);
@@ -259,8 +274,11 @@ TEST_F(D2TableStageTwoTest, TheRowCounterCountsAcceptedRowsFromThree) {
     EXPECT_LOGGED(
         LogLevel::Error, "这是一个空行,表:t",
         rows = Read("Shop\nItemId\tUnLockType\tParam\tDesc\n1\tNone\t0\ta\njunk\n2\tCoins\t0\tb\n"));
-    EXPECT_LOGGED(LogLevel::Error, "字段名UnLockType:填写错误 UnLockType枚举不存在Coins这个值",
-                  D2TableMgr::LoadByTable(RefShop::cacheMap, rows));
+    {
+        ExpectLog warned(LogLevel::Warning, "TABLES: [RefShop] line 4, column UnLockType: \"Coins\"");
+        EXPECT_LOGGED(LogLevel::Error, "字段名UnLockType:填写错误 UnLockType枚举不存在Coins这个值",
+                      D2TableMgr::LoadByTable(RefShop::cacheMap, rows));
+    }
     EXPECT_EQ(RefShop::cacheMap.Find(2)->get()->line, 4);
     EXPECT_TRUE(log.Contains(LogLevel::Error,
                              "字段名UnLockType:填写错误 UnLockType枚举不存在Coins这个值, 将返回一个默认值"));
@@ -273,7 +291,9 @@ TEST_F(D2TableStageTwoTest, NoContentReportsTheRecordsAlreadyPresent) {
     D2TableMgr::LoadByTable(RefShop::cacheMap,
                             Read("Shop\nItemId\tUnLockType\tParam\tDesc\n1\tNone\t0\ta\n"));
     log.Clear();
-    D2TableMgr::LoadByTable(RefShop::cacheMap, Read("Shop\nItemId\tUnLockType\tParam\tDesc\n"));
+    EXPECT_LOGGED(
+        LogLevel::Warning, "the table has no records, name:t",
+        D2TableMgr::LoadByTable(RefShop::cacheMap, Read("Shop\nItemId\tUnLockType\tParam\tDesc\n")));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "LoadTable:<shop> end !!! cnt:1"));
 }
 

@@ -67,9 +67,27 @@ TEST(RefBaseTest, GetIntAndGetFloatReadNumbersAndFallBackToZero) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell);
         LogCapture log;
-        EXPECT_EQ(ReadCell<int32_t>(c.cell, [](RefProbe& p) { return p.GetInt("Cell"); }), c.asInt);
-        EXPECT_FLOAT_EQ(ReadCell<float>(c.cell, [](RefProbe& p) { return p.GetFloat("Cell"); }), c.asFloat);
-        EXPECT_TRUE(log.Lines().empty());  // unreadable numbers are silent
+        // An unreadable number still reads as 0 (a Gold item is then free), but with a warning that
+        // names the table, the line and the column.
+        const bool intReads = c.cell.empty() || CellText::ParseInteger<int32_t>(c.cell).has_value();
+        const bool floatReads = c.cell.empty() || CellText::ParseFloat(c.cell).has_value();
+        if (intReads) {
+            EXPECT_EQ(ReadCell<int32_t>(c.cell, [](RefProbe& p) { return p.GetInt("Cell"); }), c.asInt);
+        } else {
+            ExpectLog expect(LogLevel::Warning, "TABLES: [RefProbe] line 7, column Cell: \"" + c.cell +
+                                                    "\" is not a whole number");
+            EXPECT_EQ(ReadCell<int32_t>(c.cell, [](RefProbe& p) { return p.GetInt("Cell"); }), c.asInt);
+        }
+        if (floatReads) {
+            EXPECT_FLOAT_EQ(ReadCell<float>(c.cell, [](RefProbe& p) { return p.GetFloat("Cell"); }),
+                            c.asFloat);
+        } else {
+            ExpectLog expect(LogLevel::Warning,
+                             "column Cell: \"" + c.cell + "\" is not a number; it reads as 0");
+            EXPECT_FLOAT_EQ(ReadCell<float>(c.cell, [](RefProbe& p) { return p.GetFloat("Cell"); }),
+                            c.asFloat);
+        }
+        EXPECT_EQ(log.CountLevel(LogLevel::Warning), (intReads ? 0 : 1) + (floatReads ? 0 : 1));
     }
 }
 
@@ -138,15 +156,21 @@ TEST(RefBaseTest, GetEnumByNameOrNumberElseTheMemberNumberedZero) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell);
         LogCapture log;
-        std::optional<ExpectLog> expect;
-        if (c.logged) expect.emplace(LogLevel::Error, "字段名Cell:填写错误 UnLockType枚举不存在");
+        std::optional<ExpectLog> expect, warned;
+        if (c.logged) {
+            expect.emplace(LogLevel::Error, "字段名Cell:填写错误 UnLockType枚举不存在");
+            warned.emplace(LogLevel::Warning, "names no UnLockType; it reads as None");
+        }
         EXPECT_EQ(ReadCell<UnLockType>(c.cell, [](RefProbe& p) { return p.GetEnum<UnLockType>("Cell"); }),
                   c.value);
         expect.reset();
+        warned.reset();
         if (c.logged) {
-            ASSERT_EQ(log.Lines().size(), 1u);
+            ASSERT_EQ(log.Lines().size(), 2u);
             EXPECT_EQ(log.Lines()[0].text,
                       "字段名Cell:填写错误 UnLockType枚举不存在" + c.cell + "这个值, 将返回一个默认值");
+            EXPECT_EQ(log.Lines()[1].text, "TABLES: [RefProbe] line 7, column Cell: \"" + c.cell +
+                                               "\" names no UnLockType; it reads as None");
         } else {
             EXPECT_TRUE(log.Lines().empty());
         }
@@ -263,6 +287,10 @@ protected:
 };
 
 TEST_F(RefShopTest, ReadsItsFieldsAndReportsAuthoringErrors) {
+    ExpectLog price(LogLevel::Warning,
+                    "TABLES: [RefShop] line 4, column Param: \"12a\" is not a whole number");
+    ExpectLog kind(LogLevel::Warning,
+                   "TABLES: [RefShop] line 5, column UnLockType: \"Coins\" names no UnLockType");
     EXPECT_LOGGED(LogLevel::Error, "字段名UnLockType:填写错误 UnLockType枚举不存在Coins这个值",
                   D2TableMgr::LoadByTable(
                       RefShop::cacheMap, D2TableMgr::LoadTableByText("shop",
@@ -279,7 +307,7 @@ TEST_F(RefShopTest, ReadsItsFieldsAndReportsAuthoringErrors) {
     EXPECT_EQ(one->Param, 500);
     EXPECT_EQ(one->Desc, "Own {0} gold");
     EXPECT_EQ(RefShop::GetRef(2)->UnLockType, UnLockType::Task);
-    EXPECT_EQ(RefShop::GetRef(2)->Param, 0);  // 12a reads as 0, silently
+    EXPECT_EQ(RefShop::GetRef(2)->Param, 0);  // 12a reads as 0, with the warning above
     EXPECT_EQ(RefShop::GetRef(3)->UnLockType, UnLockType::None);
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "字段名UnLockType:填写错误 UnLockType枚举不存在Coins这个值"));
@@ -308,6 +336,8 @@ TEST_F(RefShopTest, GetRefOfAnUnknownKeyLogsAndGivesNone) {
 TEST(RefTaskTest, ReadsItsFieldsAndGetRefReportsUnknownKeys) {
     LogCapture log;
     RefTask::cacheMap.Clear();
+    ExpectLog warned(LogLevel::Warning,
+                     "TABLES: [RefTask] line 5, column TaskType: \"Relive\" names no TaskType");
     EXPECT_LOGGED(LogLevel::Error, "字段名TaskType:填写错误 TaskType枚举不存在Relive这个值",
                   D2TableMgr::LoadByTable(RefTask::cacheMap,
                                           D2TableMgr::LoadTableByText("task",

@@ -62,6 +62,25 @@ TEST_F(ShopTest, AFreeItemUnlocksOnRequest) {
     EXPECT_EQ(Item(1).itemState, ShopItemState::CanUse);
 }
 
+TEST_F(ShopTest, AnUnlockAndTheUseChosenInAnswerAreOneWrite) {
+    StartUp();
+    // A receiver that puts the new item to use at once, as a window may.
+    struct UseOnUnlock {
+        void On(const Payload&) { ShopMgr::Instance().SetUseItemId(1); }
+    } user;
+    Send::RegisterMsg(SendType::UnLockItemSuccess, BroadcastCallBack(&user, &UseOnUnlock::On));
+    std::vector<std::pair<bool, int32_t>> inFile;  // (unlocked, item in use) at every write
+    engine::PrefStore::Shared().SetAfterWrite([&](const std::string& path) {
+        engine::PrefStore reread;
+        reread.Open(path);
+        inFile.emplace_back(reread.GetInt("UnLockItemId1", 0) == 1, reread.GetInt("UseItemID", 0));
+    });
+    EXPECT_EQ(Item(1).TryUnLockItem(), UnLockItemResult::Success);
+    engine::PrefStore::Shared().SetAfterWrite(nullptr);
+    Send::UnregisterMsg(SendType::UnLockItemSuccess, BroadcastCallBack(&user, &UseOnUnlock::On));
+    EXPECT_EQ(inFile, (std::vector<std::pair<bool, int32_t>>{{true, 1}}));
+}
+
 TEST_F(ShopTest, AGoldItemNeedsTheGoldButDoesNotSpendIt) {
     StartUp();
     CurrencyMgr::Instance().SetGold(499);

@@ -75,6 +75,23 @@ TEST_F(SignTest, FirstClaimOnAFreshInstall) {
     EXPECT_FALSE(SignMgr::Instance().HasCanSign());
 }
 
+TEST_F(SignTest, AClaimIsOneWriteAndItsGoldStopsAtTheIntMaximum) {
+    LocalSave::SetInt("Gold", 2147483600);
+    StartUp();
+    std::vector<std::string> writes;  // the file at every write
+    engine::PrefStore::Shared().SetAfterWrite([&](const std::string& path) {
+        engine::PrefStore reread;
+        reread.Open(path);
+        writes.push_back(std::to_string(reread.GetInt("SignInDay", 0)) + " " +
+                         reread.GetString("LastSignedTime", "") + " " +
+                         std::to_string(reread.GetInt("Gold", 0)));
+    });
+    SignMgr::Instance().TrySign(1);
+    engine::PrefStore::Shared().SetAfterWrite(nullptr);
+    EXPECT_EQ(writes, (std::vector<std::string>{"1 2024-05-10 2147483647"}));
+    EXPECT_EQ(CurrencyMgr::Instance().Gold(), 2147483647);
+}
+
 TEST_F(SignTest, OneClaimPerCalendarDay) {
     StartUp();
     SignMgr::Instance().TrySign(1);

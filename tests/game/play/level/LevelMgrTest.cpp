@@ -52,6 +52,21 @@ TEST_F(LevelMgrTest, LevelWrapsAndBothNumbersAreStored) {
     EXPECT_EQ(LocalSave::GetInt("LogLevel", 0), 12);
 }
 
+TEST_F(LevelMgrTest, ALevelUpStoresBothNumbersInOneWrite) {
+    // A kill between two writes once left LEVEL 1 with LogLevel 6 for good.
+    std::vector<std::pair<int32_t, int32_t>> inFile;  // (LEVEL, LogLevel) at every write
+    engine::PrefStore::Shared().SetAfterWrite([&](const std::string& path) {
+        engine::PrefStore reread;
+        reread.Open(path);
+        inFile.emplace_back(reread.GetInt("LEVEL", 1), reread.GetInt("LogLevel", 1));
+    });
+    LevelMgr::Instance().Init();
+    for (int i = 0; i < 4; ++i)
+        Send::SendMsg(SendType::LevelUp);
+    engine::PrefStore::Shared().SetAfterWrite(nullptr);
+    EXPECT_EQ(inFile, (std::vector<std::pair<int32_t, int32_t>>{{2, 2}, {3, 3}, {1, 4}, {2, 5}}));
+}
+
 TEST_F(LevelMgrTest, FreshStoreStartsAtOne) {
     LevelMgr::Instance().Init();
     EXPECT_EQ(LevelMgr::Instance().Level(), 1);
