@@ -5,6 +5,13 @@
 #include "frame/Send.h"
 
 void ShopMgr::Init() {
+    m_badUseItem.reset();
+    const int32_t stored = LocalSave::GetInt(USE_ITEM_ID, DEFAULT_ITEM_ID);
+    if (!RefShop::cacheMap.empty() && !RefShop::cacheMap.ContainsKey(stored)) {
+        engine::Log::Warning("ShopMgr: stored " + std::string(USE_ITEM_ID) + " " + std::to_string(stored) +
+                             " names no shop item; using item " + std::to_string(DEFAULT_ITEM_ID));
+        m_badUseItem = stored;
+    }
     InitList();
     Send::RegisterMsg(SendType::TryUnLockItem, BroadcastCallBack(this, &ShopMgr::OnUnLockItem));
     Send::RegisterMsg(SendType::TaskComplete, BroadcastCallBack(this, &ShopMgr::OnTaskComplete));
@@ -22,10 +29,12 @@ void ShopMgr::InitList() {
 }
 
 int32_t ShopMgr::UseItemId() const {
-    return LocalSave::GetInt(USE_ITEM_ID, 0);
+    const int32_t stored = LocalSave::GetInt(USE_ITEM_ID, DEFAULT_ITEM_ID);
+    return m_badUseItem && stored == *m_badUseItem ? DEFAULT_ITEM_ID : stored;
 }
 
 void ShopMgr::SetUseItemId(int32_t value) {
+    m_badUseItem.reset();
     LocalSave::SetInt(USE_ITEM_ID, value);
     // The windows re-list on UseItemChange: the old and the new item must already read right.
     for (const auto& item : itemInfoList)
@@ -63,6 +72,12 @@ void ShopMgr::OnTaskComplete(const Payload& objs) {
     const std::vector<std::shared_ptr<ShopItemInfo>> snapshot = itemInfoList;
     for (const auto& item : snapshot) {
         if (item->refShop->UnLockType == UnLockType::Task && item->refShop->Param == taskId) item->UnLock();
+    }
+}
+
+void ShopMgr::MarkSeen() {
+    for (const auto& item : itemInfoList) {
+        if (item->HasNewItem()) item->MarkSeen();
     }
 }
 

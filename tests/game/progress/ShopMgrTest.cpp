@@ -151,7 +151,7 @@ TEST_F(ShopTest, ChoosingTheItemInUseRefreshesTheStatesBeforeAnnouncingIt) {
     EXPECT_EQ(IntPayloads(SendType::UseItemChange), (V{{1}}));
     EXPECT_EQ(ShopMgr::Instance().UseItemId(), 1);
     EXPECT_EQ(LocalSave::GetInt("UseItemID", -1), 1);
-    EXPECT_EQ(oldSeen, ShopItemState::Lock);  // item 0 was never unlocked, only in use
+    EXPECT_EQ(oldSeen, ShopItemState::CanUse);  // item 0 was never unlocked, but is owned from the start
     EXPECT_EQ(newSeen, ShopItemState::InUse);
     Restart();
     EXPECT_EQ(Item(1).itemState, ShopItemState::InUse);
