@@ -2,6 +2,7 @@
 
 #include "data/RefDataMgr.h"
 #include "engine/analytics/GameAnalytics.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "frame/CoDelegator.h"
@@ -18,6 +19,7 @@
 #include "progress/ShopMgr.h"
 #include "progress/SignMgr.h"
 #include "progress/TaskMgr.h"
+#include "ui/PauseWindow.h"
 #include "util/FBMgr.h"
 #include "util/SoundMgr.h"
 #include "util/Util.h"
@@ -31,6 +33,11 @@ void Launch::Awake() {
     Util::AddMissingComponent<SoundMgr>(gameObject());
     engine::Time::SetTargetFrameRate(60);
     engine::DontDestroyOnLoad(gameObject());
+    // A phone's call or home key takes the focus: a level in play waits behind the pause window.
+    if (engine::Engine::Exists())
+        engine::Engine::Get().pauseListeners.push_back([](bool lost) {
+            if (lost) PauseWindow::PauseBattle();
+        });
 }
 
 void Launch::Start() {
