@@ -74,9 +74,9 @@ engine::Routine GameOverWindow::GoldUpAnim() {
     }
     const int64_t step = std::max<int64_t>(1, (balance - before + WALLET_FRAMES - 1) / WALLET_FRAMES);
     for (int64_t shown = before; shown < balance;) {
-        co_await engine::NextFrame();
         shown = std::min(balance, shown + step);
         if (wallet) wallet->SetText(std::to_string(shown));
+        if (shown < balance) co_await engine::NextFrame();
     }
 }
 
