@@ -8,7 +8,6 @@
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
-    // Not yet enforced: the existing suites still read their expected lines after the fact.
-    test_log_watch::Install(/*enforce=*/false);
+    test_log_watch::Install(/*enforce=*/true);
     return test_log_watch::Finish(RUN_ALL_TESTS());
 }

@@ -7,7 +7,8 @@
 void ShopMgr::Init() {
     m_badUseItem.reset();
     const int32_t stored = LocalSave::GetInt(USE_ITEM_ID, DEFAULT_ITEM_ID);
-    if (!RefShop::cacheMap.empty() && !RefShop::cacheMap.ContainsKey(stored)) {
+    if (LocalSave::HasKey(USE_ITEM_ID) && !RefShop::cacheMap.empty() &&
+        !RefShop::cacheMap.ContainsKey(stored)) {
         engine::Log::Warning("ShopMgr: stored " + std::string(USE_ITEM_ID) + " " + std::to_string(stored) +
                              " names no shop item; using item " + std::to_string(DEFAULT_ITEM_ID));
         m_badUseItem = stored;

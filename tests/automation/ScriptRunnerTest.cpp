@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "automation/AutomationWorld.h"
 #include "engine/input/Input.h"
 #include "frame/GameStateMgr.h"
 #include "play/level/LevelMgr.h"
 #include "play/level/PlayerMgr.h"
+#include "support/ExpectLog.h"
 
 namespace {
 
@@ -74,22 +77,30 @@ TEST_F(ScriptRunnerTest, AFailureStopsTheScriptAtItsLine) {
     const struct {
         const char* script;
         const char* says;
-        int frames;  // frames run before it stopped
+        int frames;         // frames run before it stopped
+        const char* warns;  // a warning on the way there, if any
     } cases[] = {
-        {"wait 2\nuntil state GameOver 30\nwait 5\n", "line 2: still waiting after 30 frames", 32},
-        {"wait 3\nat 2 hash\n", "line 2: frame 2 has passed", 3},
-        {"wait 1\nclick Win_MainWindow/Root/noSuchButton\n", "line 2: the button", 1},
-        {"wait 4\nwait x\nwait 9\n", "line 2: \"wait\" wants a number of frames", 4},
+        {"wait 2\nuntil state GameOver 30\nwait 5\n", "line 2: still waiting after 30 frames", 32, nullptr},
+        {"wait 3\nat 2 hash\n", "line 2: frame 2 has passed", 3, nullptr},
+        {"wait 1\nclick Win_MainWindow/Root/noSuchButton\n", "line 2: the button", 1,
+         "no object at \"Win_MainWindow/Root/noSuchButton\" to click"},
+        {"wait 4\nwait x\nwait 9\n", "line 2: \"wait\" wants a number of frames", 4, nullptr},
         {"# no knife before the level is built\ndown knife\n", "line 2: no pixel on screen presses the knife",
-         0},
+         0, nullptr},
         {"wait 2\nexpect text Win_PauseWindow/Root/txtTitle PAUSED\n",
-         "line 2: no object at \"Win_PauseWindow/Root/txtTitle\"", 2},
+         "line 2: no object at \"Win_PauseWindow/Root/txtTitle\"", 2, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         FreshWorld();
-        auto runner = ScriptRunner::FromText(c.script);
-        EXPECT_EQ(RunScript(*runner, 1000), c.frames);
+        std::unique_ptr<ScriptRunner> runner;
+        {
+            ExpectLog stop(engine::LogLevel::Error, c.says);
+            std::optional<ExpectLog> warning;
+            if (c.warns) warning.emplace(engine::LogLevel::Warning, c.warns);
+            runner = ScriptRunner::FromText(c.script);
+            EXPECT_EQ(RunScript(*runner, 1000), c.frames);
+        }
         EXPECT_TRUE(runner->Failed());
         EXPECT_NE(runner->Error().find(c.says), std::string::npos) << runner->Error();
         EXPECT_TRUE(log->Contains(engine::LogLevel::Error, c.says));
@@ -108,7 +119,7 @@ TEST_F(ScriptRunnerTest, ExpectTextChecksWhatAWindowShowsAndNamesTheLineThatDiff
         "\n"
         "expect text Win_MainWindow/Root/btnShop/imgBadge NEW\n"
         "expect text Win_MainWindow/Root/wallet/txtGold 12\n");
-    RunScript(*runner, 2000);
+    EXPECT_LOGGED(engine::LogLevel::Error, "line 6:", RunScript(*runner, 2000));
     EXPECT_TRUE(runner->Failed());
     // The shop badge is hidden on a fresh install: the first check that fails is line 6.
     EXPECT_NE(runner->Error().find("line 6: \"Win_MainWindow/Root/btnShop/imgBadge\" is hidden"),
@@ -130,7 +141,7 @@ TEST_F(ScriptRunnerTest, ExpectTextChecksWhatAWindowShowsAndNamesTheLineThatDiff
         "until state Main\n"
         "until button Win_MainWindow/Root/btnStart 300\n"
         "expect text Win_MainWindow/Root/wallet/txtGold 12\n");
-    RunScript(*runner, 2000);
+    EXPECT_LOGGED(engine::LogLevel::Error, "line 3:", RunScript(*runner, 2000));
     EXPECT_NE(runner->Error().find("line 3: \"Win_MainWindow/Root/wallet/txtGold\" reads \"0\", not \"12\""),
               std::string::npos)
         << runner->Error();

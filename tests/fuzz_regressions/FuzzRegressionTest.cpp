@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz/FuzzTargets.h"
+#include "support/ExpectLog.h"
 
 namespace fs = std::filesystem;
 
@@ -50,6 +51,10 @@ TEST_P(FuzzRegression, EveryKeptInputPassesItsChecks) {
     const std::vector<fs::path> inputs = InputsOf(target.name);
     ASSERT_FALSE(inputs.empty()) << "no seed inputs for " << target.name;
     for (const fs::path& file : inputs) {
+        // The inputs are faulty by design and each fault is logged: what matters here is that no
+        // check fails and nothing breaks, not which lines a random input brings out.
+        AllowLog errors(engine::LogLevel::Error);
+        AllowLog warnings(engine::LogLevel::Warning);
         const std::string failure = target.run(ReadBytes(file));
         EXPECT_EQ(failure, "") << file.string();
     }

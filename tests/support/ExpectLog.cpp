@@ -75,6 +75,19 @@ ExpectLog::~ExpectLog() {
         ADD_FAILURE() << "expected a logged " << LevelName(m_level) << " containing \"" << m_text << "\"";
 }
 
+AllowLog::AllowLog(engine::LogLevel level)
+    : m_level(level), m_first(TheWatch().capture ? TheWatch().capture->Lines().size() : 0) {}
+
+AllowLog::~AllowLog() {
+    Watch& w = TheWatch();
+    if (!w.capture) return;
+    const auto& lines = w.capture->Lines();
+    w.claimed.resize(lines.size(), false);
+    for (size_t i = m_first; i < lines.size(); ++i) {
+        if (lines[i].level == m_level) w.claimed[i] = true;
+    }
+}
+
 namespace test_log_watch {
 void Install(bool enforce) {
     TheWatch().enforce = enforce;

@@ -5,6 +5,8 @@
 //     EXPECT_LOGGED(engine::LogLevel::Error, "not found", Resources::Load("Prefab/None"));
 //
 // A scope that saw no matching line fails the test too, so an expectation cannot go stale.
+// Where what is logged cannot be known in advance (the fuzz corpus replays random bytes), an
+// AllowLog scope accepts every line of its level and asks for none.
 // Information lines are never checked. The watch over each test is installed by the test main.
 #pragma once
 
@@ -24,6 +26,20 @@ public:
 private:
     engine::LogLevel m_level;
     std::string m_text;
+    size_t m_first;
+};
+
+/// Every line of `level` logged while this scope lives is accepted, and none need come. Only for
+/// input whose faults are not known in advance; a test of a known fault uses ExpectLog.
+class AllowLog {
+public:
+    explicit AllowLog(engine::LogLevel level);
+    ~AllowLog();
+    AllowLog(const AllowLog&) = delete;
+    AllowLog& operator=(const AllowLog&) = delete;
+
+private:
+    engine::LogLevel m_level;
     size_t m_first;
 };
 

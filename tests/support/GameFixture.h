@@ -15,6 +15,8 @@
 #include "engine/analytics/AnalyticsLog.h"
 #include "engine/analytics/FacebookSdk.h"
 #include "engine/analytics/GameAnalytics.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -63,6 +65,14 @@ protected:
     }
 
     engine::Scene& scene() { return eng->scene(); }
+
+    /// The 2D UI root the main scene carries ("ui/UIRootTwoD"), for worlds built without that
+    /// scene whose play opens windows (the window manager reports a missing root as an error).
+    void AddUiRoot() {
+        auto tpl = engine::Resources::LoadTemplate("ui/UIRootTwoD");
+        ASSERT_TRUE(tpl);
+        ASSERT_NE(engine::Instantiate(*tpl), nullptr);
+    }
 
     /// Records every message of `type` sent from now on (into `sent`).
     void Record(SendType type) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/EngineFixture.h"
+#include "support/ExpectLog.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -142,27 +143,26 @@ TEST_F(ResourcesTest, PathsThatWouldLeaveTheRootAreRefused) {
                          "refdata\\shop", "./refdata/shop",        "refdata/",    "",
                          "C:/x"};
     for (const char* path : bad) {
-        log->Clear();
-        EXPECT_EQ(Resources::LoadText(path), nullptr) << path;
-        EXPECT_TRUE(log->Contains(LogLevel::Error, std::string("ASSETS: [") + path + "] refused")) << path;
+        SCOPED_TRACE(path);
+        EXPECT_LOGGED(LogLevel::Error, std::string("ASSETS: [") + path + "] refused",
+                      EXPECT_EQ(Resources::LoadText(path), nullptr));
     }
 }
 
 TEST_F(ResourcesTest, DamagedFilesAreLoggedWithTheirPath) {
     WriteText(Res("Sound/Broken.wav"), "RIFF....WAVEnope");
     WriteText(Res("Atlas/Pack/Broken.png"), "not a png");
-    EXPECT_EQ(Resources::LoadClip("Sound/Broken"), nullptr);
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "ASSETS: [Sound/Broken] bad sound file Broken.wav"));
-    EXPECT_EQ(Resources::LoadSprite("Atlas/Pack/Broken"), nullptr);
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "ASSETS: [Atlas/Pack/Broken] bad picture Broken.png"));
+    EXPECT_LOGGED(LogLevel::Error, "ASSETS: [Sound/Broken] bad sound file Broken.wav",
+                  EXPECT_EQ(Resources::LoadClip("Sound/Broken"), nullptr));
+    EXPECT_LOGGED(LogLevel::Error, "ASSETS: [Atlas/Pack/Broken] bad picture Broken.png",
+                  EXPECT_EQ(Resources::LoadSprite("Atlas/Pack/Broken"), nullptr));
 }
 
 TEST_F(ResourcesTest, RootComesFromTheEngineConfigurationUnlessSet) {
     Resources::SetRoot("");
     EXPECT_EQ(Resources::Root(), "");
-    log->Clear();
-    EXPECT_EQ(Resources::LoadText("refdata/shop"), nullptr);
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "no resource root is set"));
+    EXPECT_LOGGED(LogLevel::Error, "no resource root is set",
+                  EXPECT_EQ(Resources::LoadText("refdata/shop"), nullptr));
 
     eng.reset();
     EngineConfig cfg;

@@ -6,6 +6,7 @@
 #include "TplProbe.h"
 #include "engine/assets/Resources.h"
 #include "support/EngineFixture.h"
+#include "support/ExpectLog.h"
 
 using namespace engine;
 
@@ -107,15 +108,15 @@ TEST_F(SceneLoaderTest, AsyncLoadRisesOverSeveralFramesAndIsOneWhenDone) {
 TEST_F(SceneLoaderTest, MissingSceneIsLoggedAndNothingChanges) {
     ASSERT_TRUE(SceneLoader::LoadScene("First"));
     log->Clear();
-    EXPECT_FALSE(SceneLoader::LoadScene("Nowhere"));
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "scene \"Nowhere\" cannot be loaded from [Scenes/Nowhere]"));
+    EXPECT_LOGGED(LogLevel::Error, "scene \"Nowhere\" cannot be loaded from [Scenes/Nowhere]",
+                  EXPECT_FALSE(SceneLoader::LoadScene("Nowhere")));
     EXPECT_EQ(scene().Name(), "First");
     EXPECT_EQ(SceneRootNames().size(), 3u);
 
     log->Clear();
-    auto op = SceneLoader::LoadSceneAsync("Nowhere");
+    std::shared_ptr<AsyncOperation> op;
+    EXPECT_LOGGED(LogLevel::Error, "[Scenes/Nowhere]", op = SceneLoader::LoadSceneAsync("Nowhere"));
     ASSERT_NE(op, nullptr);
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "[Scenes/Nowhere]"));
     eng->RunFrames(20);
     EXPECT_FALSE(op->IsDone());
     EXPECT_TRUE(op->Failed());

@@ -9,6 +9,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Layers.h"
 #include "support/EngineFixture.h"
+#include "support/ExpectLog.h"
 #include "support/TempDir.h"
 
 REGISTER_COMPONENT(TplProbe);
@@ -180,7 +181,9 @@ TEST_F(TemplateTest, TemplateFileIsParsedOnce) {
 }
 
 TEST_F(TemplateTest, InstanceMadeDuringAnotherInstantiationGetsItsHooksAfterIt) {
-    GameObject* root = Instantiate(Resources::LoadTemplate("Prefab/Spawner"));
+    GameObject* root = nullptr;
+    EXPECT_LOGGED(LogLevel::Error, "LoadFields of TplSpawner failed",
+                  root = Instantiate(Resources::LoadTemplate("Prefab/Spawner")));
     ASSERT_NE(root, nullptr);
     GameObject* dot = root->GetComponent<TplSpawner>()->spawned.Get();
     ASSERT_NE(dot, nullptr);
@@ -206,7 +209,8 @@ TEST_F(TemplateTest, MalformedTemplatesLoadAsNothingWithPathAndFault) {
     };
     for (const Case& c : cases) {
         log->Clear();
-        EXPECT_EQ(Resources::LoadTemplate(c.path), nullptr) << c.path;
+        EXPECT_LOGGED(LogLevel::Error, "malformed template",
+                      EXPECT_EQ(Resources::LoadTemplate(c.path), nullptr) << c.path);
         EXPECT_TRUE(log->Contains(LogLevel::Error, std::string("[") + c.path + "] malformed template"))
             << c.path;
         EXPECT_TRUE(log->Contains(LogLevel::Error, c.fault)) << c.path << " should mention " << c.fault;
@@ -239,18 +243,20 @@ TEST_F(TemplateTest, WrongShapesAreFaultsOfTheWholeFile) {
         const std::string name = "T" + std::to_string(n++);
         WriteFile(dir.File(name + ".json"), c.json);
         log->Clear();
-        EXPECT_EQ(Resources::LoadTemplate(name), nullptr) << c.json;
+        EXPECT_LOGGED(LogLevel::Error, "malformed template",
+                      EXPECT_EQ(Resources::LoadTemplate(name), nullptr) << c.json);
         EXPECT_TRUE(log->Contains(LogLevel::Error, "[" + name + "] malformed template")) << c.json;
         EXPECT_TRUE(log->Contains(LogLevel::Error, c.fault)) << c.json << " should mention " << c.fault;
     }
 }
 
 TEST_F(TemplateTest, UnknownComponentIsSkippedAndTheRestLoads) {
-    auto tpl = Resources::LoadTemplate("Bad/UnknownComponent");
+    std::shared_ptr<Template> tpl;
+    EXPECT_LOGGED(
+        LogLevel::Error,
+        "[Bad/UnknownComponent] object \"Unknown/Child\": unknown component type \"NoSuchComponent\"",
+        tpl = Resources::LoadTemplate("Bad/UnknownComponent"));
     ASSERT_NE(tpl, nullptr);
-    EXPECT_TRUE(log->Contains(LogLevel::Error,
-                              "[Bad/UnknownComponent] object \"Unknown/Child\": unknown "
-                              "component type \"NoSuchComponent\""));
     GameObject* root = Instantiate(*tpl);
     ASSERT_NE(root, nullptr);
     GameObject* child = root->transform()->Find("Child")->gameObject();
@@ -260,24 +266,28 @@ TEST_F(TemplateTest, UnknownComponentIsSkippedAndTheRestLoads) {
 }
 
 TEST_F(TemplateTest, BadFieldValuesAreLoggedAndGiveDefaults) {
-    GameObject* root = Instantiate(Resources::LoadTemplate("Prefab/WrongFields"));
+    const std::string where = "[Prefab/WrongFields] object \"WrongFields/Child\" TplProbe field ";
+    GameObject* root = nullptr;
+    {
+        ExpectLog speed(LogLevel::Error, where + "\"speed\": expected a number, found \"fast\"");
+        ExpectLog target(LogLevel::Error, where + "\"target\": no object at \"Nope/Missing\"");
+        ExpectLog prefab(LogLevel::Error, where + "\"prefab\": template \"Prefab/Absent\" not found");
+        root = Instantiate(Resources::LoadTemplate("Prefab/WrongFields"));
+    }
     ASSERT_NE(root, nullptr);
     TplProbe* p = Probe(root->transform()->Find("Child")->gameObject());
     ASSERT_NE(p, nullptr);
     EXPECT_FLOAT_EQ(p->speed, 1.0f);
     EXPECT_EQ(p->target.Get(), nullptr);
     EXPECT_EQ(p->prefab, nullptr);
-    const std::string where = "[Prefab/WrongFields] object \"WrongFields/Child\" TplProbe field ";
-    EXPECT_TRUE(log->Contains(LogLevel::Error, where + "\"speed\": expected a number, found \"fast\""));
-    EXPECT_TRUE(log->Contains(LogLevel::Error, where + "\"target\": no object at \"Nope/Missing\""));
-    EXPECT_TRUE(log->Contains(LogLevel::Error, where + "\"prefab\": template \"Prefab/Absent\" not found"));
 }
 
 TEST_F(TemplateTest, TemplateThatContainsItselfStopsAtTheRepeat) {
-    GameObject* root = Instantiate(Resources::LoadTemplate("Prefab/Loop"));
+    GameObject* root = nullptr;
+    EXPECT_LOGGED(LogLevel::Error, "template \"Prefab/Loop\" contains itself",
+                  root = Instantiate(Resources::LoadTemplate("Prefab/Loop")));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->transform()->Find("Inner")->ChildCount(), 0);
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "template \"Prefab/Loop\" contains itself"));
 }
 
 TEST_F(TemplateTest, MissingNestedTemplateSkipsOnlyThatChild) {
@@ -285,21 +295,22 @@ TEST_F(TemplateTest, MissingNestedTemplateSkipsOnlyThatChild) {
     WriteFile(dir.File("Outer.json"),
               R"({"children": [{"name": "A"}, {"template": "Prefab/Gone", "name": "G"}, {"name": "B"}]})");
     Resources::SetRoot(dir.Path());
-    GameObject* root = Instantiate(Resources::LoadTemplate("Outer"));
+    GameObject* root = nullptr;
+    EXPECT_LOGGED(LogLevel::Error, "[Outer] object \"Outer/G\": template \"Prefab/Gone\" not found",
+                  root = Instantiate(Resources::LoadTemplate("Outer")));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->Name(), "Outer") << "the root is named after the file when it has no name";
     ASSERT_EQ(root->transform()->ChildCount(), 2);
     EXPECT_EQ(root->transform()->GetChild(1)->gameObject()->Name(), "B");
-    EXPECT_TRUE(
-        log->Contains(LogLevel::Error, "[Outer] object \"Outer/G\": template \"Prefab/Gone\" not found"));
 }
 
 TEST_F(TemplateTest, UnknownLayerNameIsLoggedAndLeavesTheDefault) {
     TempDir dir;
     WriteFile(dir.File("L.json"), R"({"layer": "NoSuchLayer"})");
     Resources::SetRoot(dir.Path());
-    GameObject* root = Instantiate(Resources::LoadTemplate("L"));
+    GameObject* root = nullptr;
+    EXPECT_LOGGED(LogLevel::Error, "[L] object \"L\": unknown layer \"NoSuchLayer\"",
+                  root = Instantiate(Resources::LoadTemplate("L")));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->Layer(), 0);
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "[L] object \"L\": unknown layer \"NoSuchLayer\""));
 }

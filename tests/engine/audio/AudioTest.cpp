@@ -11,6 +11,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "support/EngineFixture.h"
+#include "support/ExpectLog.h"
 
 using namespace engine;
 
@@ -140,7 +141,8 @@ TEST_F(AudioSourceTest, TemplatesNameAMissingClipWithAnError) {
     auto tpl = Template::Parse("Test/Speaker", R"({ "components": [ { "type": "AudioSource",
         "clip": "Sound/DoesNotExist", "volume": 0.5, "loop": true, "playOnAwake": false } ] })");
     ASSERT_NE(tpl, nullptr);
-    GameObject* go = Instantiate(*tpl);
+    GameObject* go = nullptr;
+    EXPECT_LOGGED(LogLevel::Error, "Sound/DoesNotExist", go = Instantiate(*tpl));
     auto* s = go->GetComponent<AudioSource>();
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(s->Clip());

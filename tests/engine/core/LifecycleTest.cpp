@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "support/EngineFixture.h"
+#include "support/ExpectLog.h"
 
 using namespace engine;
 
@@ -89,7 +90,7 @@ TEST_F(LifecycleTest, FailingHookIsLoggedAndFrameGoesOn) {
     GameObject* go = GameObject::Create("bad");
     go->AddComponent<Thrower>();
     go->AddComponent<Recorder>("after");
-    eng->RunFrame();
+    EXPECT_LOGGED(LogLevel::Error, "Update of component on [bad] failed: boom", eng->RunFrame());
     EXPECT_TRUE(log->Contains(LogLevel::Error, "Update"));
     EXPECT_TRUE(log->Contains(LogLevel::Error, "boom"));
     EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "after.Update"), g_calls.end());

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "support/EngineFixture.h"
+#include "support/ExpectLog.h"
 
 using namespace engine;
 
@@ -105,7 +106,7 @@ TEST_F(RoutineTest, StopByHandleNameAndObjectAndHostDestroy) {
 TEST_F(RoutineTest, FailingStepEndsRoutineAndIsLogged) {
     int reached = 0;
     RoutineHandle h = host->StartRoutine(Failing(reached), "fragile");
-    eng->RunFrame();
+    EXPECT_LOGGED(LogLevel::Error, "[fragile] ended by a failure: step failed", eng->RunFrame());
     EXPECT_EQ(reached, 1);
     EXPECT_FALSE(eng->routines().IsRunning(h));
     EXPECT_TRUE(log->Contains(LogLevel::Error, "fragile"));

@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "support/EngineFixture.h"
+#include "support/ExpectLog.h"
 
 using namespace engine;
 
@@ -134,7 +135,7 @@ TEST_F(InputTest, ReleaseOfADestroyedObjectAndPressesOnNothingAreQuiet) {
 TEST_F(InputTest, DisabledComponentsAreSkippedAndThrowingHandlersAreLogged) {
     left->GetComponents<Recorder>()[0]->SetEnabled(false);
     left->AddComponent<Thrower>();
-    Press({100, 100});
+    EXPECT_LOGGED(LogLevel::Error, "OnMouseDown of component on [Left] failed: boom", Press({100, 100}));
     EXPECT_EQ(events, (std::vector<std::string>{"Left1 down"}));
     EXPECT_TRUE(log->Contains(LogLevel::Error, "boom"));
 }

@@ -3,6 +3,7 @@
 #include "PhysicsFixture.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Template.h"
+#include "support/ExpectLog.h"
 
 using namespace engine;
 
@@ -59,7 +60,7 @@ TEST_F(PhysicsTest, BoundsFollowShapeTransformAndScale) {
     // A height below twice the radius is a sphere.
     cap->SetHeight(0.1f);
     EXPECT_TRUE(Near(cap->Bounds().size, {0.5f, 0.5f, 0.5f}));
-    cap->SetDirection(3);
+    EXPECT_LOGGED(LogLevel::Error, "capsule direction 3 on [knife] must be 0, 1 or 2", cap->SetDirection(3));
     EXPECT_EQ(cap->Direction(), 2);
     EXPECT_TRUE(log->Contains(LogLevel::Error, "must be 0, 1 or 2"));
 
@@ -92,7 +93,9 @@ TEST_F(PhysicsTest, CollidersAndBodiesReadTheirTemplateFields) {
     })";
     auto tpl = Template::Parse("Test/Knife", text);
     ASSERT_TRUE(tpl);
-    GameObject* root = Instantiate(*tpl);
+    GameObject* root = nullptr;
+    EXPECT_LOGGED(LogLevel::Error, "[Test/Knife] capsule \"direction\" 5 must be 0, 1 or 2",
+                  root = Instantiate(*tpl));
     ASSERT_TRUE(root);
     auto* rb = root->GetComponent<Rigidbody>();
     ASSERT_TRUE(rb);

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "PhysicsFixture.h"
+#include "support/ExpectLog.h"
 
 using namespace engine;
 
@@ -139,8 +140,8 @@ TEST(PhysicsSettingsTest, BadFilesAreLoggedAndGiveSafeDefaults) {
         const auto path = (dir / "physics.json").string();
         std::filesystem::remove(path);
         if (c.text) std::ofstream(path) << c.text;
-        EXPECT_FALSE(PhysicsSettings::Load(path));
         const LogLevel level = c.whollyUnreadable ? LogLevel::Error : LogLevel::Warning;
+        EXPECT_LOGGED(level, c.message, EXPECT_FALSE(PhysicsSettings::Load(path)));
         EXPECT_TRUE(capture.Contains(level, c.message));
         EXPECT_TRUE(capture.Contains(level, path));
         EXPECT_EQ(PhysicsSettings::Gravity(), Vec3(0, -9.81f, 0));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsFixture.h"
+#include "support/ExpectLog.h"
 
 using namespace engine;
 
@@ -132,7 +133,8 @@ TEST_F(PhysicsTest, MeshColliderBuiltAtRunTimeIsHitAndTouched) {
     EXPECT_FALSE(Physics::Raycast({0.5f, 0.5f, 0}, {0, 0, 1}, 100, Physics::kAllLayers, hit));
     EXPECT_TRUE(Physics::Raycast({3.5f, -0.5f, 0}, {0, 0, 1}, 100, Physics::kAllLayers, hit));
     // Bad indices are logged and dropped.
-    mc->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 7, 0, 1, 2});
+    EXPECT_LOGGED(LogLevel::Error, "index out of range",
+                  mc->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 7, 0, 1, 2}));
     EXPECT_EQ(mc->TriangleCount(), 1u);
     EXPECT_TRUE(this->log->Contains(LogLevel::Error, "index out of range"));
 }

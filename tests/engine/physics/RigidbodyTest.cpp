@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsFixture.h"
+#include "support/ExpectLog.h"
 
 using namespace engine;
 
@@ -109,7 +110,7 @@ TEST_F(PhysicsTest, ForceModesAndDrag) {
     Step(50);
     EXPECT_NEAR(rb->Velocity().x, 10 * std::exp(-1.0f), 0.1f);
     // Bad values are logged and replaced.
-    rb->SetMass(-1);
+    EXPECT_LOGGED(LogLevel::Error, "mass -1.000000 on [dragged] must be above 0", rb->SetMass(-1));
     EXPECT_GT(rb->Mass(), 0);
     EXPECT_TRUE(log->Contains(LogLevel::Error, "must be above 0"));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsFixture.h"
+#include "support/ExpectLog.h"
 
 using namespace engine;
 
@@ -205,7 +206,7 @@ TEST_F(PhysicsTest, HandlerThatThrowsIsLoggedAndTheReportGoesOn) {
     t->AddComponent<Thrower>();
     auto* log = t->AddComponent<ContactLog>();
     Box("box", {0, 0, 0});
-    Step(2);
+    EXPECT_LOGGED(LogLevel::Error, "OnTriggerEnter of component on [t] failed: boom", Step(2));
     EXPECT_EQ(log->With("box"), "ES");
     EXPECT_TRUE(this->log->Contains(LogLevel::Error, "OnTriggerEnter"));
     EXPECT_TRUE(this->log->Contains(LogLevel::Error, "boom"));

@@ -24,6 +24,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
+#include "support/ExpectLog.h"
 #include "support/FileBytes.h"
 #include "support/TempDir.h"
 
@@ -119,7 +120,8 @@ protected:
         log.Clear();
 
         PrefStore store;
-        EXPECT_FALSE(store.Open(path)) << context << ": the damage went unnoticed";
+        EXPECT_LOGGED(engine::LogLevel::Error, "the save is damaged",
+                      EXPECT_FALSE(store.Open(path)) << context << ": the damage went unnoticed");
         EXPECT_EQ(log.Count(LogLevel::Error, path), 1) << context;
         std::vector<std::string> copies = FilesContaining(folder, ".damaged-");
         ASSERT_EQ(copies.size(), 1u) << context;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "support/ExpectLog.h"
 #include "support/FileBytes.h"
 #include "support/TempDir.h"
 
@@ -257,7 +258,7 @@ TEST_F(PrefStoreTest, DamagedSaveIsCopiedAsideAndItsReadableLinesAreKept) {
     WriteBytes(SavePath(), damaged);
 
     PrefStore store;
-    EXPECT_FALSE(store.Open(SavePath()));
+    EXPECT_LOGGED(LogLevel::Error, "the save is damaged", EXPECT_FALSE(store.Open(SavePath())));
     EXPECT_EQ(store.GetInt("A_Good", -1), 1);
     EXPECT_EQ(store.GetString("E_Good", ""), "kept");
     EXPECT_EQ(store.GetInt("B_Cut", -1), -1) << "a cut-short number must not be read";
@@ -294,7 +295,7 @@ TEST_F(PrefStoreTest, EachNewDamageGetsItsOwnCopy) {
     for (const std::string& damaged : {first, second}) {
         WriteBytes(SavePath(), damaged);
         PrefStore store;
-        EXPECT_FALSE(store.Open(SavePath()));
+        EXPECT_LOGGED(LogLevel::Error, "the save is damaged", EXPECT_FALSE(store.Open(SavePath())));
     }
     std::vector<std::string> copies = FilesContaining(dir.Path(), ".damaged-");
     ASSERT_EQ(copies.size(), 2u);
@@ -315,7 +316,8 @@ TEST_F(PrefStoreTest, SaveCutAtAnyByteLoadsWithoutAWrongValue) {
         log.Clear();
 
         PrefStore store;
-        EXPECT_FALSE(store.Open(path)) << "cut at " << cut << " went unnoticed";
+        EXPECT_LOGGED(LogLevel::Error, "the save is damaged",
+                      EXPECT_FALSE(store.Open(path)) << "cut at " << cut << " went unnoticed");
         ExpectExactOrAbsent(store, SampleEntries(), "cut at " + std::to_string(cut));
         EXPECT_EQ(log.Count(LogLevel::Error, path), 1) << "cut at " << cut;
         std::vector<std::string> copies = FilesContaining(folder, ".damaged-");
@@ -335,7 +337,7 @@ TEST_F(PrefStoreTest, SaveWithAnyByteGarbledLoadsWithoutAWrongValue) {
             const std::string path = folder + "/prefs.txt";
             WriteBytes(path, garbled);
             PrefStore store;
-            store.Open(path);
+            EXPECT_LOGGED(LogLevel::Error, "the save is damaged", store.Open(path));
             ExpectExactOrAbsent(store, SampleEntries(),
                                 "byte " + std::to_string(at) + " ^ " + std::to_string(flip));
         }
@@ -347,7 +349,7 @@ TEST_F(PrefStoreTest, SaveOfAnUnknownFormatVersionIsKeptAsideAndNotRead) {
     valid.replace(valid.find("\t1\n"), 3, "\t2\n");
     WriteBytes(SavePath(), valid);
     PrefStore store;
-    EXPECT_FALSE(store.Open(SavePath()));
+    EXPECT_LOGGED(LogLevel::Error, "format version", EXPECT_FALSE(store.Open(SavePath())));
     EXPECT_EQ(store.Count(), 0u);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "format version"));
     std::vector<std::string> copies = FilesContaining(dir.Path(), ".damaged-");
@@ -360,7 +362,7 @@ TEST_F(PrefStoreTest, UnreadableSaveIsMovedAsideNotReplaced) {
     fs::create_directory(SavePath());
     WriteBytes(SavePath() + "/keep.txt", "precious");
     PrefStore store;
-    EXPECT_FALSE(store.Open(SavePath()));
+    EXPECT_LOGGED(LogLevel::Error, "the save cannot be read", EXPECT_FALSE(store.Open(SavePath())));
     EXPECT_TRUE(log.Contains(LogLevel::Error, SavePath()));
     std::vector<std::string> moved = FilesContaining(dir.Path(), "prefs.txt.damaged-");
     ASSERT_EQ(moved.size(), 1u);
@@ -378,7 +380,7 @@ TEST_F(PrefStoreTest, FolderThatCannotBeWrittenKeepsValuesInMemoryAndReportsOnce
     const std::string path = dir.File("blocker/data/prefs.txt");
     PrefStore store;
     EXPECT_TRUE(store.Open(path));
-    store.SetInt("LEVEL", 2);
+    EXPECT_LOGGED(LogLevel::Error, "cannot create the folder", store.SetInt("LEVEL", 2));
     store.SetFloat("Volume", 0.25f);
     store.SetString("Name", "n");
     store.SetInt("LEVEL", 3);
@@ -396,7 +398,7 @@ TEST_F(PrefStoreTest, WritesCatchUpOnceTheFolderCanBeWrittenAgain) {
     const std::string path = dir.File("blocker/prefs.txt");
     PrefStore store;
     store.Open(path);
-    store.SetInt("Gold", 10);
+    EXPECT_LOGGED(LogLevel::Error, "cannot create the folder", store.SetInt("Gold", 10));
     EXPECT_FALSE(store.Saved());
     fs::remove(dir.File("blocker"));
     // The same value again: nothing changed in memory, but the file still lacks it.
@@ -432,7 +434,7 @@ TEST_F(PrefStoreTest, AfterWriteHookRunsOnceForEachWriteThatReachedTheFile) {
     // Writes that fail do not call it; the first one that works again does.
     calls.clear();
     store.Open(blocked);
-    store.SetInt("Level", 3);
+    EXPECT_LOGGED(LogLevel::Error, "cannot create the folder", store.SetInt("Level", 3));
     EXPECT_TRUE(calls.empty());
     fs::remove(dir.File("blocker"));
     store.SetInt("Level", 4);
@@ -441,7 +443,7 @@ TEST_F(PrefStoreTest, AfterWriteHookRunsOnceForEachWriteThatReachedTheFile) {
 
     // A hook that throws is logged; the value is saved all the same.
     store.SetAfterWrite([](const std::string&) { throw std::runtime_error("no storage"); });
-    store.SetInt("Level", 5);
+    EXPECT_LOGGED(LogLevel::Error, "the after-write step failed: no storage", store.SetInt("Level", 5));
     EXPECT_TRUE(store.Saved());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "no storage"));
 }
@@ -457,7 +459,7 @@ TEST_F(PrefStoreTest, SharedStoreFollowsOpenAndClose) {
     EXPECT_TRUE(shared.FilePath().empty());
 
     // Without a file the store still works, in memory, with one warning.
-    shared.SetInt("x", 1);
+    EXPECT_LOGGED(LogLevel::Warning, "no save file is open", shared.SetInt("x", 1));
     shared.SetInt("y", 2);
     EXPECT_EQ(shared.GetInt("x", 0), 1);
     EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1);

@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleBurst.h"
 #include "support/EngineFixture.h"
+#include "support/ExpectLog.h"
 
 using namespace engine;
 
@@ -106,7 +107,9 @@ TEST_F(RendererTest, TemplateFieldsConfigureRenderers) {
 }
 
 TEST_F(RendererTest, UnknownShapeIsReportedAndFallsBackToABox) {
-    GameObject* root = FromJson(R"({ "components": [ { "type": "MeshRenderer", "shape": "Teapot" } ] })");
+    GameObject* root = nullptr;
+    EXPECT_LOGGED(LogLevel::Error, "unknown shape \"Teapot\"",
+                  root = FromJson(R"({ "components": [ { "type": "MeshRenderer", "shape": "Teapot" } ] })"));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->GetComponent<MeshRenderer>()->Shape(), PrimitiveShape::Box);
     EXPECT_TRUE(log->Contains(LogLevel::Error, "unknown shape \"Teapot\""));
@@ -137,11 +140,11 @@ TEST_F(RendererTest, LinePointsInLocalOrWorldSpace) {
 TEST_F(RendererTest, LineIndexOutsideThePointsIsLoggedAndIgnored) {
     auto* l = GameObject::Create("Line")->AddComponent<LineRenderer>();
     l->SetPositionCount(2);
-    l->SetPosition(2, Vec3(9));
-    l->SetPosition(-1, Vec3(9));
+    EXPECT_LOGGED(LogLevel::Error, "SetPosition index 2 outside", l->SetPosition(2, Vec3(9)));
+    EXPECT_LOGGED(LogLevel::Error, "SetPosition index -1 outside", l->SetPosition(-1, Vec3(9)));
     EXPECT_EQ(log->Count(LogLevel::Error, "SetPosition index"), 2);
     EXPECT_EQ(l->PositionCount(), 2);
-    ExpectNear(l->GetPosition(5), Vec3(0));
+    EXPECT_LOGGED(LogLevel::Error, "GetPosition index 5", ExpectNear(l->GetPosition(5), Vec3(0)));
     EXPECT_TRUE(log->Contains(LogLevel::Error, "GetPosition index 5"));
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/tween/AnimationCurve.h"
+#include "support/ExpectLog.h"
 
 using namespace engine;
 
@@ -61,14 +62,20 @@ TEST(AnimationCurveTest, ReadsBothJsonShapesAndSkipsMalformedKeys) {
     ASSERT_EQ(b.Length(), 2);
     EXPECT_NEAR(b.Evaluate(0.3f), 0.3f, 1e-6f);
 
-    const AnimationCurve c = AnimationCurve::FromJson(
-        nlohmann::json::parse(R"([[0, 0], {"time": "x", "value": 1}, [1], {"time": 1, "value": 4}])"),
-        "Prefab/Player");
+    AnimationCurve c;
+    EXPECT_LOGGED(
+        LogLevel::Error, "[Prefab/Player] curve key",
+        c = AnimationCurve::FromJson(
+            nlohmann::json::parse(R"([[0, 0], {"time": "x", "value": 1}, [1], {"time": 1, "value": 4}])"),
+            "Prefab/Player"));
     EXPECT_EQ(c.Length(), 2);
     EXPECT_EQ(log.Count(LogLevel::Error, "[Prefab/Player] curve key 1"), 1);
     EXPECT_EQ(log.Count(LogLevel::Error, "[Prefab/Player] curve key 2"), 1);
 
-    EXPECT_TRUE(AnimationCurve::FromJson(nlohmann::json::parse(R"({"kes": []})"), "t").Empty());
+    EXPECT_LOGGED(
+        LogLevel::Error, "[t] curve has no \"keys\"",
+        EXPECT_TRUE(AnimationCurve::FromJson(nlohmann::json::parse(R"({"kes": []})"), "t").Empty()));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "[t] curve has no \"keys\""));
-    EXPECT_TRUE(AnimationCurve::FromJson(nlohmann::json::parse("7"), "t").Empty());
+    EXPECT_LOGGED(LogLevel::Error, "[t] curve keys are not a list",
+                  EXPECT_TRUE(AnimationCurve::FromJson(nlohmann::json::parse("7"), "t").Empty()));
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "support/EngineFixture.h"
+#include "support/ExpectLog.h"
 
 using namespace engine;
 
@@ -131,20 +132,20 @@ TEST_F(TweenTest, ThrowingCallbackIsLoggedAndEndsOnlyThatTween) {
     GameObject* other = GameObject::Create("other");
     bool otherDone = false;
     Tween::LocalMove(other->transform(), Vec3(1, 0, 0), 0.1f).OnComplete([&] { otherDone = true; });
-    eng->RunFrames(10);
+    EXPECT_LOGGED(LogLevel::Error, "LocalMove mover: update callback failed: boom", eng->RunFrames(10));
     EXPECT_FALSE(bad.IsActive());
     EXPECT_TRUE(otherDone);
     EXPECT_EQ(log->Count(LogLevel::Error, "LocalMove mover: update callback failed: boom"), 1);
 
     Tween::To([] { return 0.0f; }, [](float) { throw std::logic_error("no setter"); }, 1.0f, 0.5f);
-    eng->RunFrame();
+    EXPECT_LOGGED(LogLevel::Error, "setter failed: no setter", eng->RunFrame());
     EXPECT_TRUE(log->Contains(LogLevel::Error, "setter failed: no setter"));
     bool completionRan = false;
     Tween::LocalMove(tr, Vec3(0), 0.0f).OnComplete([&] {
         completionRan = true;
         throw std::runtime_error("late");
     });
-    eng->RunFrame();
+    EXPECT_LOGGED(LogLevel::Error, "completion callback failed: late", eng->RunFrame());
     EXPECT_TRUE(completionRan);
     EXPECT_TRUE(log->Contains(LogLevel::Error, "completion callback failed: late"));
 }

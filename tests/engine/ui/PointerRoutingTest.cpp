@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventTrigger.h"
+#include "support/ExpectLog.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
 using namespace engine;
@@ -70,8 +71,10 @@ TEST_F(PointerTest, ButtonListenersAddRemoveAndRemoveAll) {
     });
     button->onClick.AddListener([] { throw std::runtime_error("broken handler"); });
     button->onClick.AddListener([&] { calls.push_back("after"); });
-    ui->ClickAt(centre);
-    ui->ClickAt(centre);
+    EXPECT_LOGGED(LogLevel::Error, "listener of button 'btnStart' failed: broken handler",
+                  ui->ClickAt(centre));
+    EXPECT_LOGGED(LogLevel::Error, "listener of button 'btnStart' failed: broken handler",
+                  ui->ClickAt(centre));
     EXPECT_EQ(calls, (std::vector<std::string>{"once", "after", "after"}));
     EXPECT_EQ(log->Count(LogLevel::Error, "broken handler"), 2);
 }
@@ -114,14 +117,17 @@ TEST_F(PointerTest, ClickButtonByPath) {
     EXPECT_TRUE(ui->ClickButton("Canvas/Win_MainWindow/Root/btnStart"));
     EXPECT_EQ(clicks, 2);
 
-    EXPECT_FALSE(ui->ClickButton("Win_MainWindow/Root/btnStop"));
+    EXPECT_LOGGED(LogLevel::Warning, "no object at \"Win_MainWindow/Root/btnStop\"",
+                  EXPECT_FALSE(ui->ClickButton("Win_MainWindow/Root/btnStop")));
     EXPECT_TRUE(log->Contains(LogLevel::Warning, "no object at \"Win_MainWindow/Root/btnStop\""));
     // Covered by a later element: the click lands on the cover, as it would for a player.
     MakeImage("cover", canvas->transform(), {1080, 1920});
-    EXPECT_FALSE(ui->ClickButton("Win_MainWindow/Root/btnStart"));
+    EXPECT_LOGGED(LogLevel::Warning, "the element there is 'Canvas/cover'",
+                  EXPECT_FALSE(ui->ClickButton("Win_MainWindow/Root/btnStart")));
     EXPECT_TRUE(log->Contains(LogLevel::Warning, "the element there is 'Canvas/cover'"));
     win->SetActive(false);
-    EXPECT_FALSE(ui->ClickButton("Win_MainWindow/Root/btnStart"));
+    EXPECT_LOGGED(LogLevel::Warning, "is not active",
+                  EXPECT_FALSE(ui->ClickButton("Win_MainWindow/Root/btnStart")));
     EXPECT_TRUE(log->Contains(LogLevel::Warning, "is not active"));
     EXPECT_EQ(clicks, 2);
 }

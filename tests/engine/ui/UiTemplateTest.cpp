@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/Text.h"
+#include "support/ExpectLog.h"
 #include "support/TempDir.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
@@ -64,7 +65,12 @@ TEST_F(UiTest, WindowTemplateFieldsLoad) {
     auto tpl = Template::Parse("ui/Win_BattleWindow", kWindow);
     ASSERT_NE(tpl, nullptr);
     Canvas* canvas = MakeCanvas("normalCanvas");
-    GameObject* win = Instantiate(*tpl, canvas->transform());
+    GameObject* win = nullptr;
+    {
+        ExpectLog sprite(LogLevel::Error, "sprite \"Atlas/ui/missing\" not found");
+        ExpectLog alignment(LogLevel::Error, "unknown text alignment \"Centre\"");
+        win = Instantiate(*tpl, canvas->transform());
+    }
     ASSERT_NE(win, nullptr);
     ui->Layout();
 

@@ -8,6 +8,7 @@
 
 #include "data/RefShop.h"
 #include "engine/core/Log.h"
+#include "support/ExpectLog.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -108,7 +109,8 @@ TEST(D2TableMgrTest, EmptyLinesAreDroppedBeforeNumberingBlankLinesKeepTheirNumbe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         LogCapture log;
-        TableRows rows = Read(c.text);
+        TableRows rows;
+        EXPECT_LOGGED(LogLevel::Error, c.expectedMessage, rows = Read(c.text));
         EXPECT_EQ(log.Count(LogLevel::Error, c.expectedMessage), 1);
         EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
         EXPECT_FALSE(rows.ContainsKey("bad"));
@@ -118,7 +120,9 @@ TEST(D2TableMgrTest, EmptyLinesAreDroppedBeforeNumberingBlankLinesKeepTheirNumbe
 TEST(D2TableMgrTest, WhitespaceOnlyLinesAreSkippedWhereverTheyStand) {
     LogCapture log;
     // A blank line in the field line's place means no field line: the first record is refused.
-    TableRows rows = Read("title\n \t\n1\tx\n");
+    TableRows rows;
+    EXPECT_LOGGED(LogLevel::Error, "ParseTable fieldCnt null(fieldLine: 2), name: t",
+                  rows = Read("title\n \t\n1\tx\n"));
     EXPECT_TRUE(rows.empty());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "ParseTable fieldCnt null(fieldLine: 2), name: t"));
 
@@ -149,7 +153,9 @@ TEST(D2TableMgrTest, CellsAndFieldNamesAreTrimmedButTheRowKeyIsNot) {
 
 TEST(D2TableMgrTest, DuplicateFirstCellKeepsTheFirstRow) {
     LogCapture log;
-    TableRows rows = Read("title\nId\tName\n7\tfirst\n8\tother\n7\tsecond\n 7\tspaced\n");
+    TableRows rows;
+    EXPECT_LOGGED(LogLevel::Error, "duplicate key:7, name:t, line:5",
+                  rows = Read("title\nId\tName\n7\tfirst\n8\tother\n7\tsecond\n 7\tspaced\n"));
     EXPECT_EQ(Keys(rows), (std::vector<std::string>{"7", "8", " 7"}));
     EXPECT_EQ(rows.Find("7")->at("Name"), "first");
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
@@ -159,7 +165,9 @@ TEST(D2TableMgrTest, DuplicateFirstCellKeepsTheFirstRow) {
 TEST(D2TableMgrTest, OneCellLines) {
     LogCapture log;
     // Several fields: a line without TAB is logged as an empty line and skipped.
-    TableRows rows = Read("title\nA\tB\tC\tD\n1\tx\ty\tz\nword\n2\tx\n", "four");
+    TableRows rows;
+    EXPECT_LOGGED(LogLevel::Error, "这是一个空行,表:four , 行:4",
+                  rows = Read("title\nA\tB\tC\tD\n1\tx\ty\tz\nword\n2\tx\n", "four"));
     EXPECT_EQ(Keys(rows), (std::vector<std::string>{"1", "2"}));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "这是一个空行,表:four , 行:4"));
 
@@ -183,7 +191,9 @@ TEST(D2TableMgrTest, NoResourceGivesNoRowsAndNoMessage) {
     EXPECT_TRUE(log.Lines().empty());
     // A resource is read under its name (the last part of its path).
     const engine::TextAsset named("refdata/named", "title\nId\tName\nbad\n5\tx\n");
-    TableRows rows = D2TableMgr::LoadTable(&named, 2, 3);
+    TableRows rows;
+    EXPECT_LOGGED(LogLevel::Error, "这是一个空行,表:named , 行:3",
+                  rows = D2TableMgr::LoadTable(&named, 2, 3));
     EXPECT_EQ(Keys(rows), (std::vector<std::string>{"5"}));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "这是一个空行,表:named , 行:3"));
 }
@@ -232,7 +242,8 @@ TEST_F(D2TableStageTwoTest, KeysThatDifferOnlyInSpacingAreOneIntegerKey) {
 
 TEST_F(D2TableStageTwoTest, ATableWithoutTheKeyColumnKeepsOnlyTheLastRowUnderKeyZero) {
     TableRows rows = Read("Shop\nId\tUnLockType\tParam\tDesc\n1\tNone\t0\ta\n2\tNone\t0\tb\n3\tNone\t0\tc\n");
-    D2TableMgr::LoadByTable(RefShop::cacheMap, rows);
+    EXPECT_LOGGED(LogLevel::Error, "第ItemId列数据填写错误",
+                  D2TableMgr::LoadByTable(RefShop::cacheMap, rows));
     ASSERT_EQ(RefShop::cacheMap.size(), 1u);
     EXPECT_EQ(RefShop::cacheMap[0].first, 0);
     EXPECT_EQ(RefShop::cacheMap[0].second->Desc, "c");
@@ -244,8 +255,12 @@ TEST_F(D2TableStageTwoTest, ATableWithoutTheKeyColumnKeepsOnlyTheLastRowUnderKey
 TEST_F(D2TableStageTwoTest, TheRowCounterCountsAcceptedRowsFromThree) {
     // The one-cell line (file line 4) is rejected by stage one, so the record on file line 5 is
     // numbered 4 in the messages of stage two.
-    TableRows rows = Read("Shop\nItemId\tUnLockType\tParam\tDesc\n1\tNone\t0\ta\njunk\n2\tCoins\t0\tb\n");
-    D2TableMgr::LoadByTable(RefShop::cacheMap, rows);
+    TableRows rows;
+    EXPECT_LOGGED(
+        LogLevel::Error, "这是一个空行,表:t",
+        rows = Read("Shop\nItemId\tUnLockType\tParam\tDesc\n1\tNone\t0\ta\njunk\n2\tCoins\t0\tb\n"));
+    EXPECT_LOGGED(LogLevel::Error, "字段名UnLockType:填写错误 UnLockType枚举不存在Coins这个值",
+                  D2TableMgr::LoadByTable(RefShop::cacheMap, rows));
     EXPECT_EQ(RefShop::cacheMap.Find(2)->get()->line, 4);
     EXPECT_TRUE(log.Contains(LogLevel::Error,
                              "字段名UnLockType:填写错误 UnLockType枚举不存在Coins这个值, 将返回一个默认值"));
@@ -288,7 +303,11 @@ TEST(D2TableKeyTest, TextKeys) {
     // Without the key column every row fails, with the failure and the row message.
     log.Clear();
     RecordTable<std::string, RefWord> none;
-    D2TableMgr::LoadByTable(none, Read("Words\nName\tCount\napple\t1\npear\t2\n"));
+    {
+        ExpectLog missing(LogLevel::Error, "key field Word is missing");
+        ExpectLog rowFailed(LogLevel::Error, "word表第");
+        D2TableMgr::LoadByTable(none, Read("Words\nName\tCount\napple\t1\npear\t2\n"));
+    }
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(log.Count(LogLevel::Error, "Word"), 2);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "word表第3行解析错误 字段填写错误或是枚举不存在或是存在空行"));
@@ -299,7 +318,11 @@ TEST(D2TableKeyTest, TextKeys) {
 TEST(D2TableKeyTest, EnumerationKeys) {
     LogCapture log;
     RecordTable<Colour, RefPaint> table;
-    D2TableMgr::LoadByTable(table, Read("Paints\nColour\tPrice\nblue\t30\n1\t20\nPurple\t99\nRED\t10\n"));
+    {
+        ExpectLog noMember(LogLevel::Error, "key Purple of field Colour names no member of Colour");
+        ExpectLog rowFailed(LogLevel::Error, "paint表第5行解析错误");
+        D2TableMgr::LoadByTable(table, Read("Paints\nColour\tPrice\nblue\t30\n1\t20\nPurple\t99\nRED\t10\n"));
+    }
     ASSERT_EQ(table.size(), 3u);
     EXPECT_EQ(table[0].first, Colour::Blue);
     EXPECT_EQ(table[1].first, Colour::Green);

@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "frame/Singleton.h"
 #include "support/EngineFixture.h"
+#include "support/ExpectLog.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -87,7 +88,8 @@ TEST_F(LocalAssetMgrTest, LoadersComposeTheirPathsAndLogTheFullPathWhenMissing) 
         log->Clear();
         EXPECT_TRUE(c.load(c.present)) << c.loader << " " << c.present;
         EXPECT_EQ(log->CountLevel(LogLevel::Error), 0) << c.loader;
-        EXPECT_FALSE(c.load(c.missing)) << c.loader << " " << c.missing;
+        EXPECT_LOGGED(LogLevel::Error, c.failureLine,
+                      EXPECT_FALSE(c.load(c.missing)) << c.loader << " " << c.missing);
         EXPECT_EQ(Exactly(LogLevel::Error, c.failureLine), 1) << c.loader;
     }
 }
@@ -113,7 +115,8 @@ TEST_F(LocalAssetMgrTest, LoadRefDataCallsBackExactlyOnceBeforeReturning) {
         EXPECT_FALSE(returned) << "the callback runs inside the call";
         got.push_back(std::move(t));
     };
-    Mgr().Load_RefData("nosuch", record);
+    EXPECT_LOGGED(LogLevel::Error, "Failed Load_RefData from refdata/nosuch",
+                  Mgr().Load_RefData("nosuch", record));
     returned = true;
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0], nullptr);
@@ -132,7 +135,7 @@ TEST_F(LocalAssetMgrTest, LoadRefDataCallsBackExactlyOnceBeforeReturning) {
 
 TEST_F(LocalAssetMgrTest, LoadSceneWarnsAndReplacesTheScene) {
     Ref<GameObject> old(GameObject::Create("Old"));
-    Mgr().Load_Scene("Sample");
+    EXPECT_LOGGED(LogLevel::Warning, "Load_Scene : Sample", Mgr().Load_Scene("Sample"));
     EXPECT_EQ(Exactly(LogLevel::Warning, "Load_Scene : Sample"), 1);
     EXPECT_FALSE(old);
     EXPECT_EQ(Scene::Current().Name(), "Sample");
@@ -153,7 +156,9 @@ TEST_F(LocalAssetMgrTest, DataFilesLiveInTheEditorFolderOfTheDataFiles) {
     EXPECT_EQ(read, (std::vector<std::string>{"二 second\n"}));
 
     log->Clear();
-    Mgr().LoadFile(Mgr().EditorFilePath, "absent", [&](const std::string& t) { read.push_back(t); });
+    EXPECT_LOGGED(
+        LogLevel::Error, "LoadFile: cannot open",
+        Mgr().LoadFile(Mgr().EditorFilePath, "absent", [&](const std::string& t) { read.push_back(t); }));
     EXPECT_EQ(read.size(), 1u) << "no callback for a file that is not there";
     EXPECT_TRUE(log->Contains(LogLevel::Error, "LoadFile: cannot open"));
     EXPECT_EQ(log->CountLevel(LogLevel::Error), 1);
@@ -165,10 +170,11 @@ TEST_F(LocalAssetMgrTest, WritersRefuseNamesThatAreNotPlainFileNames) {
     const char* names[] = {"../escape", "..", "a..b", "sub/name", "sub\\name", "", absolute.c_str()};
     for (const char* name : names) {
         log->Clear();
-        Mgr().CreateOrOpenFile(name, "x");
+        EXPECT_LOGGED(LogLevel::Error, "CreateOrOpenFile: refused the file name",
+                      Mgr().CreateOrOpenFile(name, "x"));
         EXPECT_TRUE(log->Contains(LogLevel::Error, "CreateOrOpenFile: refused the file name")) << name;
         log->Clear();
-        Mgr().CreatPng(name, pic);
+        EXPECT_LOGGED(LogLevel::Error, "CreatPng: refused the file name", Mgr().CreatPng(name, pic));
         EXPECT_TRUE(log->Contains(LogLevel::Error, "CreatPng: refused the file name")) << name;
     }
     EXPECT_TRUE(AllFiles().empty()) << "nothing was written";
@@ -204,7 +210,9 @@ TEST_F(LocalAssetMgrTest, LoadPngWithoutAPictureLogsAndDoesNotCallBack) {
     for (const Case& c : cases) {
         log->Clear();
         int calls = 0;
-        Mgr().LoadPng(Mgr().EditorFilePath, c.file, [&](std::shared_ptr<Texture>) { ++calls; });
+        EXPECT_LOGGED(
+            LogLevel::Error, c.line,
+            Mgr().LoadPng(Mgr().EditorFilePath, c.file, [&](std::shared_ptr<Texture>) { ++calls; }));
         EXPECT_EQ(calls, 0) << c.file;
         EXPECT_TRUE(log->Contains(LogLevel::Error, c.line)) << c.file;
     }

@@ -13,6 +13,7 @@
 #include "data/RefSign.h"
 #include "data/RefTask.h"
 #include "engine/core/Log.h"
+#include "support/ExpectLog.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -85,7 +86,10 @@ TEST(RefBaseTest, GetBoolAcceptsTrueAndFalseInAnyCase) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell);
         LogCapture log;
+        std::optional<ExpectLog> expect;
+        if (c.logged) expect.emplace(LogLevel::Error, "第7行第Cell列数据填写错误");
         EXPECT_EQ(ReadCell<bool>(c.cell, [](RefProbe& p) { return p.GetBool("Cell"); }), c.value);
+        expect.reset();
         if (c.logged) {
             EXPECT_EQ(log.Count(LogLevel::Error, "表\"RefProbe\"：第7行第Cell列数据填写错误: " + c.cell), 1);
         } else {
@@ -96,6 +100,7 @@ TEST(RefBaseTest, GetBoolAcceptsTrueAndFalseInAnyCase) {
 
 TEST(RefBaseTest, AbsentCellsAreReportedWithClassLineAndField) {
     LogCapture log;
+    ExpectLog expect(LogLevel::Error, kAbsentCellMessage);
     EXPECT_EQ(ReadCell<int32_t>("x", [](RefProbe& p) { return p.GetInt("Missing"); }), 0);
     EXPECT_EQ(ReadCell<float>("x", [](RefProbe& p) { return p.GetFloat("Missing"); }), 0.0f);
     EXPECT_EQ(ReadCell<bool>("x", [](RefProbe& p) { return p.GetBool("Missing"); }), false);
@@ -133,8 +138,11 @@ TEST(RefBaseTest, GetEnumByNameOrNumberElseTheMemberNumberedZero) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell);
         LogCapture log;
+        std::optional<ExpectLog> expect;
+        if (c.logged) expect.emplace(LogLevel::Error, "字段名Cell:填写错误 UnLockType枚举不存在");
         EXPECT_EQ(ReadCell<UnLockType>(c.cell, [](RefProbe& p) { return p.GetEnum<UnLockType>("Cell"); }),
                   c.value);
+        expect.reset();
         if (c.logged) {
             ASSERT_EQ(log.Lines().size(), 1u);
             EXPECT_EQ(log.Lines()[0].text,
@@ -147,8 +155,12 @@ TEST(RefBaseTest, GetEnumByNameOrNumberElseTheMemberNumberedZero) {
 
 TEST(RefBaseTest, GetEnumOfAnAbsentCellGivesTheCellMessageThenTheEnumerationMessage) {
     LogCapture log;
-    EXPECT_EQ(ReadCell<UnLockType>("x", [](RefProbe& p) { return p.GetEnum<UnLockType>("Missing"); }),
-              UnLockType::None);
+    {
+        ExpectLog cell(LogLevel::Error, kAbsentCellMessage);
+        ExpectLog enumeration(LogLevel::Error, "字段名Missing:填写错误 UnLockType枚举不存在这个值");
+        EXPECT_EQ(ReadCell<UnLockType>("x", [](RefProbe& p) { return p.GetEnum<UnLockType>("Missing"); }),
+                  UnLockType::None);
+    }
     ASSERT_EQ(log.Lines().size(), 2u);
     EXPECT_EQ(log.Lines()[0].text, kAbsentCellMessage);
     EXPECT_EQ(log.Lines()[1].text, "字段名Missing:填写错误 UnLockType枚举不存在这个值, 将返回一个默认值");
@@ -162,7 +174,11 @@ TEST(RefBaseTest, GetListSplitsAtSemicolons) {
     EXPECT_TRUE(log.Lines().empty());
 
     // A piece that does not convert is reported (ParseValue, then the cell with its whole text).
-    EXPECT_EQ(ReadCell<std::vector<int32_t>>("1;x;3", ints), (std::vector<int32_t>{1, 3}));
+    {
+        ExpectLog piece(LogLevel::Error, "ParseValue type:int, value:x");
+        ExpectLog cell(LogLevel::Error, "第7行第Cell列数据填写错误: 1;x;3");
+        EXPECT_EQ(ReadCell<std::vector<int32_t>>("1;x;3", ints), (std::vector<int32_t>{1, 3}));
+    }
     ASSERT_EQ(log.Lines().size(), 2u);
     EXPECT_EQ(log.Lines()[0].text, "ParseValue type:int, value:x, failed: not a decimal integer in range");
     EXPECT_EQ(log.Lines()[1].text, "表\"RefProbe\"：第7行第Cell列数据填写错误: 1;x;3");
@@ -181,10 +197,14 @@ TEST(RefBaseTest, GetListOfATextWithASeparator) {
     EXPECT_EQ(Probe::GetList<float>("0.5|2", '|'), (std::vector<float>{0.5f, 2.0f}));
     EXPECT_TRUE(log.Lines().empty());
 
-    EXPECT_TRUE(Probe::GetList<int32_t>("", ',').empty());
+    EXPECT_LOGGED(LogLevel::Error, "原字符串：为空", EXPECT_TRUE(Probe::GetList<int32_t>("", ',').empty()));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "原字符串：为空"));
     log.Clear();
-    EXPECT_EQ(Probe::GetList<int32_t>("4,x", ','), std::vector<int32_t>{4});
+    {
+        ExpectLog piece(LogLevel::Error, "ParseValue type:int, value:x");
+        ExpectLog text(LogLevel::Error, "字符串转换失败,原字符串为4,x");
+        EXPECT_EQ(Probe::GetList<int32_t>("4,x", ','), std::vector<int32_t>{4});
+    }
     EXPECT_TRUE(log.Contains(LogLevel::Error, "字符串转换失败,原字符串为4,x"));
 }
 
@@ -226,7 +246,7 @@ TEST(RefBaseTest, ParseValue) {
     for (const Failure& f : failures) {
         SCOPED_TRACE(f.message);
         log.Clear();
-        EXPECT_FALSE(f.parse(f.value));
+        EXPECT_LOGGED(LogLevel::Error, f.message, EXPECT_FALSE(f.parse(f.value)));
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
         EXPECT_EQ(log.Lines()[0].text, f.message);
@@ -243,13 +263,14 @@ protected:
 };
 
 TEST_F(RefShopTest, ReadsItsFieldsAndReportsAuthoringErrors) {
-    D2TableMgr::LoadByTable(RefShop::cacheMap,
-                            D2TableMgr::LoadTableByText("shop",
-                                                        "Shop\nItemId\tUnLockType\tParam\tDesc\n"
-                                                        "1\tgold\t500\tOwn {0} gold\n"
-                                                        "2\t2\t12a\tFinish it\n"
-                                                        "3\tCoins\t7\tOdd\n",
-                                                        2, 3));
+    EXPECT_LOGGED(LogLevel::Error, "字段名UnLockType:填写错误 UnLockType枚举不存在Coins这个值",
+                  D2TableMgr::LoadByTable(
+                      RefShop::cacheMap, D2TableMgr::LoadTableByText("shop",
+                                                                     "Shop\nItemId\tUnLockType\tParam\tDesc\n"
+                                                                     "1\tgold\t500\tOwn {0} gold\n"
+                                                                     "2\t2\t12a\tFinish it\n"
+                                                                     "3\tCoins\t7\tOdd\n",
+                                                                     2, 3)));
     ASSERT_EQ(RefShop::cacheMap.size(), 3u);
     auto one = RefShop::GetRef(1);
     ASSERT_TRUE(one);
@@ -265,10 +286,12 @@ TEST_F(RefShopTest, ReadsItsFieldsAndReportsAuthoringErrors) {
 }
 
 TEST_F(RefShopTest, AMissingColumnIsReportedOncePerRecord) {
-    D2TableMgr::LoadByTable(RefShop::cacheMap, D2TableMgr::LoadTableByText("shop",
-                                                                           "Shop\nItemId\tUnLockType\tParam\n"
-                                                                           "1\tNone\t0\n2\tNone\t0\n",
-                                                                           2, 3));
+    EXPECT_LOGGED(LogLevel::Error, "第Desc列数据填写错误",
+                  D2TableMgr::LoadByTable(RefShop::cacheMap,
+                                          D2TableMgr::LoadTableByText("shop",
+                                                                      "Shop\nItemId\tUnLockType\tParam\n"
+                                                                      "1\tNone\t0\n2\tNone\t0\n",
+                                                                      2, 3)));
     EXPECT_EQ(log.Count(LogLevel::Error, "第3行第Desc列数据填写错误: "), 1);
     EXPECT_EQ(log.Count(LogLevel::Error, "表\"RefShop\"：第4行第Desc列数据填写错误: "), 1);
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 2);
@@ -276,7 +299,7 @@ TEST_F(RefShopTest, AMissingColumnIsReportedOncePerRecord) {
 }
 
 TEST_F(RefShopTest, GetRefOfAnUnknownKeyLogsAndGivesNone) {
-    EXPECT_EQ(RefShop::GetRef(42), nullptr);
+    EXPECT_LOGGED(LogLevel::Error, "error RefShop key:42", EXPECT_EQ(RefShop::GetRef(42), nullptr));
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].text, "error RefShop key:42");
     EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
@@ -285,13 +308,14 @@ TEST_F(RefShopTest, GetRefOfAnUnknownKeyLogsAndGivesNone) {
 TEST(RefTaskTest, ReadsItsFieldsAndGetRefReportsUnknownKeys) {
     LogCapture log;
     RefTask::cacheMap.Clear();
-    D2TableMgr::LoadByTable(RefTask::cacheMap,
-                            D2TableMgr::LoadTableByText("task",
-                                                        "Task\nTaskId\tTaskType\tCondition\n"
-                                                        "1\tsignInDay\t3\n"
-                                                        "2\t3\t100\n"
-                                                        "3\tRelive\t1\n",
-                                                        2, 3));
+    EXPECT_LOGGED(LogLevel::Error, "字段名TaskType:填写错误 TaskType枚举不存在Relive这个值",
+                  D2TableMgr::LoadByTable(RefTask::cacheMap,
+                                          D2TableMgr::LoadTableByText("task",
+                                                                      "Task\nTaskId\tTaskType\tCondition\n"
+                                                                      "1\tsignInDay\t3\n"
+                                                                      "2\t3\t100\n"
+                                                                      "3\tRelive\t1\n",
+                                                                      2, 3)));
     ASSERT_EQ(RefTask::cacheMap.size(), 3u);
     EXPECT_EQ(RefTask::GetRef(1)->TaskType, TaskType::SignInDay);
     EXPECT_EQ(RefTask::GetRef(1)->Condition, 3);
@@ -300,10 +324,10 @@ TEST(RefTaskTest, ReadsItsFieldsAndGetRefReportsUnknownKeys) {
     EXPECT_TRUE(log.Contains(LogLevel::Error,
                              "字段名TaskType:填写错误 TaskType枚举不存在Relive这个值, 将返回一个默认值"));
     log.Clear();
-    EXPECT_EQ(RefTask::GetRef(12), nullptr);
+    EXPECT_LOGGED(LogLevel::Error, "error RefTask key:12", EXPECT_EQ(RefTask::GetRef(12), nullptr));
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].text, "error RefTask key:12");
-    EXPECT_EQ(RefSign::GetRef(-4), nullptr);
+    EXPECT_LOGGED(LogLevel::Error, "error RefSign key:-4", EXPECT_EQ(RefSign::GetRef(-4), nullptr));
     EXPECT_EQ(log.Lines()[1].text, "error RefSign key:-4");
     RefTask::cacheMap.Clear();
 }

@@ -15,6 +15,7 @@
 #include "frame/CoDelegator.h"
 #include "frame/Singleton.h"
 #include "support/EngineFixture.h"
+#include "support/ExpectLog.h"
 #include "support/TempDir.h"
 
 using engine::LogLevel;
@@ -82,7 +83,7 @@ TEST_F(RefDataMgrTest, TheThreeTablesLoadInOrderWithTheirEndLines) {
 }
 
 TEST_F(RefDataMgrTest, StartUpCompletesWithAllThreeTablesMissing) {
-    ASSERT_TRUE(RunInit());
+    EXPECT_LOGGED(LogLevel::Error, "Failed Load_RefData from refdata/", ASSERT_TRUE(RunInit()));
     for (const char* name : {"sign", "shop", "task"}) {
         EXPECT_EQ(log->Count(LogLevel::Error, std::string("Failed Load_RefData from refdata/") + name), 1)
             << name;
@@ -99,11 +100,12 @@ TEST_F(RefDataMgrTest, StartUpCompletesWithAllThreeTablesMissing) {
 }
 
 TEST_F(RefDataMgrTest, RunningAgainReplacesInPlaceAndAddsNewKeys) {
+    // Only the sign table exists: the other two are reported missing at each run.
     WriteTable("sign", "Sign\nDay\tRewardType\tRewardNum\n1\tCoin\t10\n2\tCoin\t20\n");
-    ASSERT_TRUE(RunInit());
+    EXPECT_LOGGED(LogLevel::Error, "Failed Load_RefData from refdata/", ASSERT_TRUE(RunInit()));
     WriteTable("sign", "Sign\nDay\tRewardType\tRewardNum\n3\tCoin\t30\n1\tCoin\t15\n");
     log->Clear();
-    ASSERT_TRUE(RunInit());
+    EXPECT_LOGGED(LogLevel::Error, "Failed Load_RefData from refdata/", ASSERT_TRUE(RunInit()));
     ASSERT_EQ(RefSign::cacheMap.size(), 3u);
     EXPECT_EQ(RefSign::cacheMap[0].second->RewardNum, 15);
     EXPECT_EQ(RefSign::cacheMap[1].second->RewardNum, 20);

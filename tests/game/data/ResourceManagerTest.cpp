@@ -8,6 +8,7 @@
 
 #include "engine/assets/Resources.h"
 #include "support/EngineFixture.h"
+#include "support/ExpectLog.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -54,9 +55,12 @@ TEST_F(ResourceManagerTest, LoadsByLogicalName) {
     EXPECT_NE(ResourceManager::Load<TextAsset>("Tiny"), nullptr);
     EXPECT_EQ(log->CountLevel(LogLevel::Error), 0);
 
-    EXPECT_EQ(ResourceManager::Load<Template>("Absent"), nullptr);
+    EXPECT_LOGGED(LogLevel::Error, "no resource path for \"Absent\"",
+                  EXPECT_EQ(ResourceManager::Load<Template>("Absent"), nullptr));
     EXPECT_TRUE(log->Contains(LogLevel::Error, "no resource path for \"Absent\""));
-    EXPECT_EQ(ResourceManager::Load<Sprite>("Tiny"), nullptr) << "a text resource is no sprite";
+    EXPECT_LOGGED(LogLevel::Error, "at refdata/tiny for \"Tiny\"",
+                  EXPECT_EQ(ResourceManager::Load<Sprite>("Tiny"), nullptr)
+                      << "a text resource is no sprite");
     EXPECT_TRUE(log->Contains(LogLevel::Error, "at refdata/tiny for \"Tiny\""));
 }
 
@@ -93,11 +97,17 @@ TEST_F(ResourceManagerTest, AuthoringFaultsMakeTheMapUnusable) {
         else
             Resources::SetRoot(dir.Path());
         log->Clear();
-        EXPECT_TRUE(ResourceManager::Broken()) << c.fault;
+        EXPECT_LOGGED(LogLevel::Error, c.fault, EXPECT_TRUE(ResourceManager::Broken()) << c.fault);
         EXPECT_TRUE(log->Contains(LogLevel::Error, c.fault)) << c.fault;
-        EXPECT_EQ(ResourceManager::GetValue("a"), std::nullopt) << "entries before the fault are not kept";
+        EXPECT_LOGGED(LogLevel::Error, "the name map is unusable; no path for \"a\"",
+                      EXPECT_EQ(ResourceManager::GetValue("a"), std::nullopt)
+                          << "entries before the fault are not kept");
         EXPECT_TRUE(log->Contains(LogLevel::Error, "the name map is unusable; no path for \"a\""));
-        EXPECT_EQ(ResourceManager::Load<TextAsset>("a"), nullptr);
+        {
+            ExpectLog unusable(LogLevel::Error, "the name map is unusable; no path for \"a\"");
+            ExpectLog noPath(LogLevel::Error, "no resource path for \"a\"");
+            EXPECT_EQ(ResourceManager::Load<TextAsset>("a"), nullptr);
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "frame/Send.h"
 #include "frame/TimeDelayCtrl.h"
 #include "frame/TimeMgr.h"
+#include "support/ExpectLog.h"
 
 using engine::LogLevel;
 using engine::Time;
@@ -61,7 +62,7 @@ TEST_F(DelayProxyTest, AFailingActionEndsOnlyItsOwnDelay) {
                            "bad");
     CoDelegator::Coroutine(DelayProxy::Instance().CoDelay([&] { ++fired; }, 0.5f));
     CoDelegator::Coroutine(DelayProxy::Instance().CoDelay(nullptr, 0.5f));  // no action: just ends
-    eng->RunFrames(30);
+    EXPECT_LOGGED(LogLevel::Error, "ROUTINE: [bad] ended by a failure: boom", eng->RunFrames(30));
     EXPECT_EQ(fired, 1);
     EXPECT_TRUE(log->Contains(LogLevel::Error, "boom"));
     EXPECT_EQ(eng->routines().RunningCount(), 0u);
@@ -143,7 +144,7 @@ TEST_F(TimeDelayCtrlTest, AFailingActionIsLoggedAndLeavesItsTimerIdle) {
     int after = 0;
     TimeDelayProxy* bad = ctrl().AddDelay(0.0f, [] { throw std::runtime_error("timer boom"); });
     ctrl().AddDelay(0.0f, [&] { ++after; });
-    eng->RunFrame();
+    EXPECT_LOGGED(LogLevel::Error, "a timer's action failed: timer boom", eng->RunFrame());
     EXPECT_EQ(after, 1);
     EXPECT_TRUE(bad->IsIdle());
     EXPECT_EQ(log->Count(LogLevel::Error, "timer boom"), 1);

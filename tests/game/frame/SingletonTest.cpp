@@ -9,6 +9,7 @@
 #include "frame/CoDelegator.h"
 #include "frame/SceneSingleton.h"
 #include "frame/Singleton.h"
+#include "support/ExpectLog.h"
 
 using engine::GameObject;
 using engine::LogLevel;
@@ -127,7 +128,9 @@ TEST_F(SceneSingletonTest, ADuplicateIsRemovedWithItsObjectAndAWarning) {
     ScenePool* first = ScenePool::Instance();
     GameObject* other = GameObject::Create("Other");
     Ref<GameObject> otherRef(other);
-    Ref<ScenePool> dup(other->AddComponent<ScenePool>());
+    Ref<ScenePool> dup;
+    EXPECT_LOGGED(LogLevel::Warning, kDuplicateWarning,
+                  dup = Ref<ScenePool>(other->AddComponent<ScenePool>()));
     EXPECT_FALSE(dup);
     EXPECT_FALSE(otherRef);
     EXPECT_EQ(log->Count(LogLevel::Warning, kDuplicateWarning), 1);
@@ -136,7 +139,9 @@ TEST_F(SceneSingletonTest, ADuplicateIsRemovedWithItsObjectAndAWarning) {
     // A derived creation handler that calls the base one sees the duplicate as destroyed.
     Counted::setUps = 0;
     Counted* kept = Counted::Instance();
-    Ref<Counted> dupCounted(GameObject::Create("Second")->AddComponent<Counted>());
+    Ref<Counted> dupCounted;
+    EXPECT_LOGGED(LogLevel::Warning, "has instance destory Counted",
+                  dupCounted = Ref<Counted>(GameObject::Create("Second")->AddComponent<Counted>()));
     EXPECT_FALSE(dupCounted);
     EXPECT_EQ(Counted::setUps, 1);
     EXPECT_EQ(Counted::Instance(), kept);
@@ -146,7 +151,9 @@ TEST_F(SceneSingletonTest, ADuplicateIsRemovedWithItsObjectAndAWarning) {
 TEST_F(SceneSingletonTest, ADuplicateOnTheInstancesOwnObjectLeavesTheInstanceAlone) {
     ScenePool* first = ScenePool::Instance();
     Ref<ScenePool> firstRef(first);
-    Ref<ScenePool> dup(first->gameObject()->AddComponent<ScenePool>());
+    Ref<ScenePool> dup;
+    EXPECT_LOGGED(LogLevel::Warning, kDuplicateWarning,
+                  dup = Ref<ScenePool>(first->gameObject()->AddComponent<ScenePool>()));
     EXPECT_FALSE(dup);
     EXPECT_TRUE(firstRef);
     EXPECT_TRUE(Ref<GameObject>(first->gameObject()));
@@ -160,7 +167,7 @@ TEST_F(SceneSingletonTest, OfTwoInATemplateTheFirstFoundSurvives) {
     GameObject* b = GameObject::Create("B", root->transform());
     Ref<ScenePool> pa(a->AddComponent<ScenePool>());
     Ref<ScenePool> pb(b->AddComponent<ScenePool>());
-    scene().EndConstruction(root);
+    EXPECT_LOGGED(LogLevel::Warning, kDuplicateWarning, scene().EndConstruction(root));
     EXPECT_TRUE(pa);
     EXPECT_FALSE(pb);
     EXPECT_FALSE(Ref<GameObject>(b));

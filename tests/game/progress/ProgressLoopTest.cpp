@@ -133,7 +133,12 @@ TEST_F(ProgressLoopTest, SequencesOfPlayLeaveTheirValuesInTheStore) {
     const std::vector<Sequence> table = {
         {"a win: its gold in the wallet, once",
          {"start", "win 75", "over again"},
-         {{"Gold", 75}, {"BestScore", 75}, {"GameTimes", 1}, {"ReliveTimes", -1}, {"LEVEL", -1}, {"LogLevel", -1}},
+         {{"Gold", 75},
+          {"BestScore", 75},
+          {"GameTimes", 1},
+          {"ReliveTimes", -1},
+          {"LEVEL", -1},
+          {"LogLevel", -1}},
          75,
          75},
         {"a win, then NEXT",
@@ -271,8 +276,8 @@ TEST_F(ProgressLoopTest, APauseHoldsTheSlowMotionTweenToo) {
     // the scale at 0 and gives back the scale it had reached.
     ASSERT_TRUE(eng->RunUntil([] { return ActionExecutor::ButtonReady(kPause); }, 600));
     engine::Time::SetTimeScale(0.2f);
-    engine::Tween::To([] { return engine::Time::TimeScale(); }, [](float v) { engine::Time::SetTimeScale(v); },
-                      1.0f, 0.5f);
+    engine::Tween::To([] { return engine::Time::TimeScale(); },
+                      [](float v) { engine::Time::SetTimeScale(v); }, 1.0f, 0.5f);
     eng->RunFrames(3);
     const float reached = engine::Time::TimeScale();
     ASSERT_GT(reached, 0.2f);
@@ -318,14 +323,14 @@ TEST_F(ProgressLoopTest, ANegativeStoredCounterReadsAsItsFloorAndLosesNothingEls
         int floor;
         bool readAtStart;
     };
-    const std::vector<Case> cases = {{"Gold", 0, true},       {"SignInDay", 0, true},    {"BestScore", 0, true},
-                                     {"Grade", 1, true},      {"GameTimes", 0, false},   {"ReliveTimes", 0, false}};
+    const std::vector<Case> cases = {{"Gold", 0, true},  {"SignInDay", 0, true},  {"BestScore", 0, true},
+                                     {"Grade", 1, true}, {"GameTimes", 0, false}, {"ReliveTimes", 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         FreshWorld();
         engine::PrefStore& store = engine::PrefStore::Shared();
-        const std::map<std::string, int> good = {{"Gold", 40},     {"SignInDay", 1}, {"BestScore", 60},
-                                                 {"GameTimes", 3}, {"LEVEL", 2},     {"LogLevel", 5},
+        const std::map<std::string, int> good = {{"Gold", 40},        {"SignInDay", 1}, {"BestScore", 60},
+                                                 {"GameTimes", 3},    {"LEVEL", 2},     {"LogLevel", 5},
                                                  {"UnLockItemId1", 1}};
         for (const auto& [key, value] : good)
             store.SetInt(key, value);

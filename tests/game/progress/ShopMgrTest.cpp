@@ -3,6 +3,7 @@
 
 #include "ProgressFixture.h"
 #include "data/LocalSave.h"
+#include "support/ExpectLog.h"
 
 using engine::LogLevel;
 using V = std::vector<std::vector<int>>;
@@ -77,10 +78,10 @@ TEST_F(ShopTest, AGoldItemNeedsTheGoldButDoesNotSpendIt) {
 
 TEST_F(ShopTest, TheManagerChecksTheConditionAgainAndReportsUnknownItems) {
     StartUp();
-    ShopMgr::Instance().TryUnLockItem(2);
+    EXPECT_LOGGED(LogLevel::Error, "Condition is Fail:2", ShopMgr::Instance().TryUnLockItem(2));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Condition is Fail:2"));
     EXPECT_EQ(Item(2).itemState, ShopItemState::Lock);
-    Send::SendMsg(SendType::TryUnLockItem, {42});
+    EXPECT_LOGGED(LogLevel::Error, "iteminfo is null:42", Send::SendMsg(SendType::TryUnLockItem, {42}));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "iteminfo is null:42"));
     EXPECT_EQ(CountSent(SendType::UnLockItemSuccess), 0u);
 }
@@ -107,11 +108,12 @@ TEST_F(ShopTest, DescriptionsFillInTheGoldOrTheTaskCondition) {
 TEST_F(ShopTest, ATaskItemWhoseTaskIsMissing) {
     StartUp();
     // No record for task 77: the description is empty after GetRef's message.
-    EXPECT_EQ(Item(4).GetDesc(), "");
+    EXPECT_LOGGED(LogLevel::Error, "error RefTask key:77", EXPECT_EQ(Item(4).GetDesc(), ""));
     EXPECT_EQ(log.Count(LogLevel::Error, "error RefTask key:77"), 1);
     // Not unlockable, and the progress text is empty.
-    EXPECT_EQ(Item(4).TryUnLockItem(), UnLockItemResult::Fail);
-    EXPECT_EQ(Item(4).GetProgress(), "");
+    EXPECT_LOGGED(LogLevel::Error, "taskinfo is null:77",
+                  EXPECT_EQ(Item(4).TryUnLockItem(), UnLockItemResult::Fail));
+    EXPECT_LOGGED(LogLevel::Error, "taskinfo is null:77", EXPECT_EQ(Item(4).GetProgress(), ""));
     EXPECT_EQ(log.Count(LogLevel::Error, "taskinfo is null:77"),
               3);  // the unlock test, and GetProgress twice
 }
@@ -119,9 +121,9 @@ TEST_F(ShopTest, ATaskItemWhoseTaskIsMissing) {
 TEST_F(ShopTest, AnUnlockKindOutsideTheEnumeration) {
     StartUp();
     RefShop::GetRef(1)->UnLockType = static_cast<UnLockType>(7);
-    EXPECT_FALSE(Item(1).CanUnLock());
-    EXPECT_EQ(Item(1).GetDesc(), "");
-    EXPECT_EQ(Item(1).GetProgress(), "");
+    EXPECT_LOGGED(LogLevel::Error, "not define type:7", EXPECT_FALSE(Item(1).CanUnLock()));
+    EXPECT_LOGGED(LogLevel::Error, "not define type:7", EXPECT_EQ(Item(1).GetDesc(), ""));
+    EXPECT_LOGGED(LogLevel::Error, "not define type:7", EXPECT_EQ(Item(1).GetProgress(), ""));
     EXPECT_EQ(log.Count(LogLevel::Error, "not define type:7"), 4);
 }
 

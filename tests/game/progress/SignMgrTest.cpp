@@ -9,6 +9,7 @@
 #include "ProgressFixture.h"
 #include "data/LocalSave.h"
 #include "progress/CalendarDate.h"
+#include "support/ExpectLog.h"
 
 using engine::LogLevel;
 using V = std::vector<std::vector<int>>;
@@ -160,7 +161,7 @@ TEST_F(SignTest, AClockSetBackMakesNothingClaimable) {
 
 TEST_F(SignTest, AnUnknownDayIsReported) {
     StartUp();
-    SignMgr::Instance().TrySign(9);
+    EXPECT_LOGGED(LogLevel::Error, "signInfo is null:9", SignMgr::Instance().TrySign(9));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "signInfo is null:9"));
     EXPECT_TRUE(sent.empty());
 }
@@ -185,7 +186,9 @@ TEST_F(SignTest, AStoredDateThatCannotBeReadIsLoggedAndTakenAsAbsent) {
         LocalSave::SetString("LastSignedTime", stored);
         LocalSave::SetInt("SignInDay", 2);
         log.Clear();
-        Restart();
+        EXPECT_LOGGED(LogLevel::Error,
+                      std::string("LastSignedTime is not a date, taken as absent: \"") + stored + "\"",
+                      Restart());
         EXPECT_EQ(log.Count(LogLevel::Error,
                             std::string("LastSignedTime is not a date, taken as absent: \"") + stored + "\""),
                   1);

@@ -3,6 +3,7 @@
 
 #include "ProgressFixture.h"
 #include "data/LocalSave.h"
+#include "support/ExpectLog.h"
 
 using V = std::vector<std::vector<int>>;
 
@@ -108,7 +109,8 @@ TEST_F(ProgressTest, UnknownTasks) {
     StartUp();
     EXPECT_EQ(TaskMgr::Instance().GetTaskInfo(99), nullptr);
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "taskinfo is null"), 0);  // looking up is silent
-    EXPECT_FALSE(TaskMgr::Instance().TaskHasComplete(99));
+    EXPECT_LOGGED(engine::LogLevel::Error, "taskinfo is null:99",
+                  EXPECT_FALSE(TaskMgr::Instance().TaskHasComplete(99)));
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "taskinfo is null:99"), 1);
 }
 

@@ -16,6 +16,7 @@
 #include "frame/LoadSceneMgr.h"
 #include "game/ui/WindowFixture.h"
 #include "play/level/BattleMgr.h"
+#include "support/ExpectLog.h"
 #include "ui/BattleWindow.h"
 #include "ui/GameOverWindow.h"
 #include "ui/LoadingWindow.h"
@@ -81,7 +82,7 @@ TEST_F(GameStateTest, EnteringBattleStartsTheBattleOnceAndARepeatedSwitchDoesNot
 TEST_F(GameStateTest, AnUndefinedStateClosesEverythingAndSaysSo) {
     states().SwitchState(GameState::Main);
     WindowMgr::Instance().OpenWindow("PauseWindow");  // group 0 as well
-    states().SwitchState(static_cast<GameState>(7));
+    EXPECT_LOGGED(LogLevel::Error, "Undefined:7", states().SwitchState(static_cast<GameState>(7)));
     EXPECT_EQ(static_cast<int>(states().curState), 7);
     EXPECT_EQ(states().preState, GameState::Main);
     EXPECT_TRUE(open().empty());
@@ -199,11 +200,19 @@ TEST_F(SceneLoadTest, LoadingAtOnceLandsInTheNextState) {
 }
 
 TEST_F(SceneLoadTest, ASceneThatCannotLoadLeavesTheGameLoading) {
-    LoadSceneMgr::Instance().LoadScene("NoSuchScene", GameState::Main, false);
-    eng->RunFrames(30);
+    {
+        ExpectLog missing(LogLevel::Error, "scene \"NoSuchScene\" cannot be loaded");
+        ExpectLog staying(LogLevel::Error, "scene NoSuchScene could not be loaded; staying in Loading");
+        LoadSceneMgr::Instance().LoadScene("NoSuchScene", GameState::Main, false);
+        eng->RunFrames(30);
+    }
     EXPECT_EQ(states().curState, GameState::Loading);
     EXPECT_LE(progress.size(), 2u) << "the routine ends instead of reporting forever";
     EXPECT_TRUE(log->Contains(LogLevel::Error, "NoSuchScene"));
-    LoadSceneMgr::Instance().LoadScene("NoSuchScene", GameState::Main, true);
+    {
+        ExpectLog missing(LogLevel::Error, "scene \"NoSuchScene\" cannot be loaded");
+        ExpectLog staying(LogLevel::Error, "scene NoSuchScene could not be loaded; staying in Loading");
+        LoadSceneMgr::Instance().LoadScene("NoSuchScene", GameState::Main, true);
+    }
     EXPECT_EQ(states().curState, GameState::Loading);
 }

@@ -23,6 +23,7 @@
 #include "progress/CurrencyMgr.h"
 #include "progress/ShopMgr.h"
 #include "progress/TaskMgr.h"
+#include "support/ExpectLog.h"
 #include "ui/MainWindow.h"
 #include "ui/ShopWindow.h"
 #include "util/SoundMgr.h"
@@ -274,7 +275,8 @@ TEST_F(ShopWindowTest, TheMainWindowsShopButtonOpensTheShopOverTheMenu) {
     RunSeconds(0.4);
     EXPECT_EQ(WindowMgr::Instance().OpenList(), (std::vector<std::string>{"MainWindow", "ShopWindow"}));
     // The shop covers the menu: its start button cannot be reached through it.
-    EXPECT_FALSE(ui->ClickButton("Win_MainWindow/Root/btnStart"));
+    EXPECT_LOGGED(engine::LogLevel::Warning, "did not get the click",
+                  EXPECT_FALSE(ui->ClickButton("Win_MainWindow/Root/btnStart")));
     ASSERT_TRUE(ui->ClickButton("Win_ShopWindow/btnClose"));
     RunSeconds(0.4);
     EXPECT_EQ(WindowMgr::Instance().OpenList(), (std::vector<std::string>{"MainWindow"}));

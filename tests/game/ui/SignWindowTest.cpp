@@ -17,6 +17,7 @@
 #include "game/ui/WindowFixture.h"
 #include "progress/CurrencyMgr.h"
 #include "progress/SignMgr.h"
+#include "support/ExpectLog.h"
 #include "ui/MainWindow.h"
 #include "ui/SignWindow.h"
 
@@ -182,7 +183,8 @@ TEST_F(SignWindowTest, TheMainWindowsSignInButtonOpensTheWindowAndWearsABadgeWhi
     // The menu's refresh left the next day locked, in the manager and on screen.
     EXPECT_EQ(SignMgr::Instance().GetSignInfo(4)->signState, SignState::SignLock);
     EXPECT_EQ(Control(*SignWindow::Instance()->signProxyList[3]), Shown::Lock);
-    EXPECT_FALSE(ui->ClickButton(RowPath(3, "btnCanGet")));
+    EXPECT_LOGGED(engine::LogLevel::Warning, "btnCanGet\" is not active",
+                  EXPECT_FALSE(ui->ClickButton(RowPath(3, "btnCanGet"))));
     EXPECT_EQ(SignMgr::Instance().SignDay(), 3);
 
     // The next day the badge is back at the next open of the menu.

@@ -13,6 +13,7 @@
 #include "engine/ui/Graphic.h"
 #include "game/ui/ProbeWindows.h"
 #include "game/ui/WindowFixture.h"
+#include "support/ExpectLog.h"
 #include "ui/PauseWindow.h"
 #include "ui/SettingWindow.h"
 
@@ -159,13 +160,18 @@ TEST_F(WindowMgrTest, TheMaskLiesDirectlyBehindItsWindow) {
 TEST_F(WindowMgrTest, AMissingTemplateIsReportedOnceThenOnlyTheOpenFailure) {
     const std::string missing = "无法获得窗口ProbeMissing资源！";
     const std::string openFail = "open window fail window is null ProbeMissing";
-    mgr().OpenWindow<ProbeMissing>();
+    {
+        ExpectLog notFound(LogLevel::Error, "Failed UIPrb_Local from ui/Win_ProbeMissing");
+        ExpectLog noResource(LogLevel::Error, missing);
+        ExpectLog cannotOpen(LogLevel::Error, openFail);
+        mgr().OpenWindow<ProbeMissing>();
+    }
     EXPECT_EQ(log->Count(LogLevel::Error, missing), 1);
     EXPECT_EQ(log->Count(LogLevel::Error, openFail), 1);
     EXPECT_TRUE(log->Contains(LogLevel::Error, "Failed UIPrb_Local from ui/Win_ProbeMissing"));
     log->Clear();
-    mgr().OpenWindow<ProbeMissing>();
-    mgr().CloseWindow<ProbeMissing>();
+    EXPECT_LOGGED(LogLevel::Error, openFail, mgr().OpenWindow<ProbeMissing>());
+    EXPECT_LOGGED(LogLevel::Error, openFail, mgr().CloseWindow<ProbeMissing>());
     EXPECT_EQ(log->Count(LogLevel::Error, missing), 0);
     EXPECT_EQ(log->Count(LogLevel::Error, openFail), 2);
     EXPECT_EQ(log->CountLevel(LogLevel::Error), 2) << "the template is not looked for again";
@@ -175,7 +181,11 @@ TEST_F(WindowMgrTest, AMissingTemplateIsReportedOnceThenOnlyTheOpenFailure) {
 
 TEST_F(WindowMgrTest, ATemplateWithoutAWindowComponentCannotOpenAndLeavesNoObject) {
     WriteResource("ui/Win_Bare.json", R"({"name": "Bare", "components": [{"type": "WindowInfo"}]})");
-    mgr().OpenWindow("Bare");
+    {
+        ExpectLog noWindow(LogLevel::Error, "预制上没有挂对应的脚本:Bare");
+        ExpectLog cannotOpen(LogLevel::Error, "open window fail window is null Bare");
+        mgr().OpenWindow("Bare");
+    }
     EXPECT_TRUE(log->Contains(LogLevel::Error, "预制上没有挂对应的脚本:Bare"));
     EXPECT_TRUE(log->Contains(LogLevel::Error, "open window fail window is null Bare"));
     eng->RunFrame();
@@ -274,8 +284,8 @@ TEST_F(WindowMgrTest, EachAnimationKindStartsAndEndsWhereItShould) {
 
 TEST_F(WindowMgrTest, ACustomAnimationRunsTheHooksAndSaysItIsNotProvided) {
     WriteWindow("ProbeA", R"("animType": "Custom", "closeAnimType": "Custom")");
-    mgr().OpenWindow<ProbeA>();
-    mgr().CloseWindow<ProbeA>();
+    EXPECT_LOGGED(LogLevel::Error, "未实现", mgr().OpenWindow<ProbeA>());
+    EXPECT_LOGGED(LogLevel::Error, "未实现", mgr().CloseWindow<ProbeA>());
     EXPECT_EQ(log->Count(LogLevel::Error, "未实现"), 2);
     const Hooks hooks = TakeHooks();
     EXPECT_EQ(std::count(hooks.begin(), hooks.end(), "ProbeA.OnOpen"), 1);
@@ -296,6 +306,7 @@ TEST_F(WindowMgrTest, WindowsGoOnTheCanvasOfTheirTypeAndAnUnknownTypeStaysPut) {
 
 TEST_F(WindowMgrTest, ClickingTheEmptyAreaClosesTheWindowThroughItsOwnClose) {
     // The real settings window asks for the overlay and the mask.
+    CopyFolder("Atlas");
     WindowMgr::Instance().OpenWindow<SettingWindow>();
     SettingWindow* setting = SettingWindow::Instance();
     ASSERT_TRUE(setting && setting->emptyClose);
@@ -322,7 +333,12 @@ TEST_F(WindowMgrTest, WithoutTheOverlayTemplateAWindowThatClosesOnEmptyStillClos
     // The settings window has no close button: without some overlay it would never close.
     std::filesystem::remove(std::filesystem::path(res.Path()) / "ui/Prefab/WindowClose.json");
     engine::Resources::ClearCache();
-    WindowMgr::Instance().OpenWindow<SettingWindow>();
+    CopyFolder("Atlas");  // the icons of the settings window
+    {
+        ExpectLog noOverlay(LogLevel::Error, "Failed Load_UIPrefab from ui/Prefab/WindowClose");
+        ExpectLog builtIn(LogLevel::Warning, "closes on a press beside it through a plain built-in overlay");
+        WindowMgr::Instance().OpenWindow<SettingWindow>();
+    }
     SettingWindow* settings = SettingWindow::Instance();
     ASSERT_TRUE(settings && settings->emptyClose);
     EXPECT_TRUE(log->Contains(LogLevel::Error, "Failed Load_UIPrefab from ui/Prefab/WindowClose"));
@@ -342,7 +358,7 @@ TEST_F(WindowMgrTest, WithoutAUiRootTheWindowsGoOnABuiltInOne) {
     ASSERT_EQ(UIRootTwoD::Instance(), nullptr);
     WriteWindow("ProbeA", "");
     WriteWindow("ProbeB", R"("windowType": "Modal")");
-    mgr().OpenWindow<ProbeA>();
+    EXPECT_LOGGED(LogLevel::Error, "WindowMgr: no UIRootTwoD in the scene", mgr().OpenWindow<ProbeA>());
     mgr().OpenWindow<ProbeB>();
     UIRootTwoD* builtIn = UIRootTwoD::Instance();
     ASSERT_TRUE(builtIn);

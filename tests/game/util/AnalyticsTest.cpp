@@ -6,6 +6,7 @@
 #include "engine/analytics/AnalyticsLog.h"
 #include "engine/analytics/GameAnalytics.h"
 #include "engine/core/Log.h"
+#include "support/ExpectLog.h"
 #include "util/FBMgr.h"
 
 using engine::AnalyticsLog;
@@ -71,8 +72,11 @@ TEST_F(AnalyticsTest, QueueIsDeliveredPlainFirstThenWithParameters) {
 
 TEST_F(AnalyticsTest, FailedInitialisationKeepsTheQueue) {
     FacebookSdk::SetInitFailsForTest(true);
-    mgr->Log_FB_Event("A");
-    mgr->OnPause(true);
+    {
+        ExpectLog failed(engine::LogLevel::Error, "Failed to initialize the Facebook SDK");
+        mgr->Log_FB_Event("A");
+        mgr->OnPause(true);
+    }
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Failed to initialize the Facebook SDK"));
     EXPECT_EQ(mgr->storedEvent.size(), 1u);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "support/ExpectLog.h"
 #include "util/ArrayHelper.h"
 #include "util/Tools.h"
 
@@ -46,8 +47,10 @@ TEST(ArrayHelperTest, MaxAndMinTakeTheFirstOfEqualKeys) {
     EXPECT_EQ(ArrayHelper::Max(std::vector<Item>{{"only", 3}}, KeyOf).name, "only");
 
     engine::LogCapture log;
-    EXPECT_EQ(ArrayHelper::Max(std::vector<Item>{}, KeyOf), Item{});
-    EXPECT_EQ(ArrayHelper::Min(std::vector<int>{}, [](int v) { return v; }), 0);
+    EXPECT_LOGGED(engine::LogLevel::Error, "ArrayHelper: Max of an empty array",
+                  EXPECT_EQ(ArrayHelper::Max(std::vector<Item>{}, KeyOf), Item{}));
+    EXPECT_LOGGED(engine::LogLevel::Error, "ArrayHelper: Min of an empty array",
+                  EXPECT_EQ(ArrayHelper::Min(std::vector<int>{}, [](int v) { return v; }), 0));
     EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 2);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "support/EngineFixture.h"
+#include "support/ExpectLog.h"
 #include "util/ColorScript.h"
 #include "util/Test.h"
 
@@ -147,8 +148,8 @@ TEST_F(ColorScriptTest, ChangeColorRepaintsExactlyTheFaceOfTheTriangle) {
     EXPECT_NE(FaceColors(*script->mesh)[5], kRed);
 
     const std::vector<Color> kept = script->mesh->Colors();
-    script->ChangeColor(12);
-    script->ChangeColor(-1);
+    EXPECT_LOGGED(LogLevel::Error, "ColorScript.ChangeColor: no triangle 12", script->ChangeColor(12));
+    EXPECT_LOGGED(LogLevel::Error, "ColorScript.ChangeColor: no triangle -1", script->ChangeColor(-1));
     EXPECT_EQ(script->mesh->Colors(), kept);
     EXPECT_EQ(log->Count(LogLevel::Error, "ColorScript.ChangeColor"), 2);
 }
@@ -177,7 +178,8 @@ TEST_F(ColorScriptTest, TemplatesGiveTheColoursAsListsOrHexAndBadEntriesAreRepor
         ]
     })");
     ASSERT_TRUE(tpl);
-    engine::GameObject* go = engine::Instantiate(*tpl);
+    engine::GameObject* go = nullptr;
+    EXPECT_LOGGED(LogLevel::Error, "all_colors[", go = engine::Instantiate(*tpl));
     ASSERT_NE(go, nullptr);
     eng->RunFrame();
     auto* script = go->GetComponent<ColorScript>();
@@ -233,7 +235,8 @@ TEST_F(LineTestComponent, ATemplateNamesTheBallAndAShortLineIsReportedOnce) {
     ASSERT_NE(test, nullptr);
     ASSERT_TRUE(test->Ball);
     EXPECT_EQ(test->Ball->Name(), "Target");
-    eng->RunFrames(3);  // the line has no points: nothing drawn, one warning
+    // The line has no points: nothing drawn, one warning.
+    EXPECT_LOGGED(LogLevel::Warning, "has no line of two points", eng->RunFrames(3));
     EXPECT_EQ(log->Count(LogLevel::Warning, "has no line of two points"), 1);
 
     go->GetComponent<engine::LineRenderer>()->SetPositionCount(2);

@@ -20,6 +20,7 @@
 #include "game/play/knife/KnifeWorld.h"
 #include "game/ui/WindowFixture.h"
 #include "progress/SettingsMgr.h"
+#include "support/ExpectLog.h"
 #include "support/GameFixture.h"
 #include "ui/MainWindow.h"
 #include "ui/SettingWindow.h"
@@ -130,14 +131,14 @@ TEST_F(SoundMgrTest, MusicLoopsAndAnUnknownNameKeepsIt) {
     eng->RunFrames(static_cast<int>(length * 60.0f) + 30);  // past the clip's end: it loops
     EXPECT_TRUE(mgr->bgSource->IsPlaying());
 
-    mgr->PlayMusic("NoSuchTune");
+    EXPECT_LOGGED(LogLevel::Error, "Failed Load_Music from Sound/NoSuchTune", mgr->PlayMusic("NoSuchTune"));
     EXPECT_TRUE(log->Contains(LogLevel::Error, "Failed Load_Music from Sound/NoSuchTune"));
     EXPECT_TRUE(mgr->bgSource->IsPlaying());
     EXPECT_EQ(mgr->bgSource->Clip().get(), engine::Resources::LoadClip("Sound/Music").get());
     EXPECT_FLOAT_EQ(mgr->GetMusicLength(), length);
 
     // An unknown one-shot plays nothing (but counts for its cooldown, as any call that passed it).
-    mgr->PlaySound("NoSuchBang");
+    EXPECT_LOGGED(LogLevel::Error, "Failed Load_Music from Sound/NoSuchBang", mgr->PlaySound("NoSuchBang"));
     EXPECT_EQ(OneShots(mgr), 0);
     EXPECT_TRUE(log->Contains(LogLevel::Error, "Failed Load_Music from Sound/NoSuchBang"));
 }
@@ -289,6 +290,7 @@ class GameOverSoundTest : public WindowTest {};
 
 TEST_F(GameOverSoundTest, TheGameOverWindowPlaysTheWinOrTheLossJingle) {
     CopyFolder("Sound");
+    CopyFolder("Atlas");  // the coin icon of the game-over window
     SoundMgr* mgr = engine::GameObject::Create("Launch")->AddComponent<SoundMgr>();
     eng->RunFrame();
     MakeLevel(3, false);

@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "frame/Singleton.h"
 #include "support/EngineFixture.h"
+#include "support/ExpectLog.h"
 #include "util/ToolMgr.h"
 
 using engine::LogLevel;
@@ -54,7 +55,7 @@ TEST_F(ToolMgrTest, RandomRangeUsesTheFirstTwoElementsInclusive) {
     for (const Case& c : cases)
         EXPECT_EQ(Outcomes([&] { return tools().RandomRange(c.list); }), c.outcomes);
     EXPECT_EQ(log->Count(LogLevel::Error, "getrandom list is null"), 0);
-    EXPECT_EQ(tools().RandomRange({}), 0);
+    EXPECT_LOGGED(LogLevel::Error, "getrandom list is null", EXPECT_EQ(tools().RandomRange({}), 0));
     EXPECT_EQ(log->Count(LogLevel::Error, "getrandom list is null"), 1);
 }
 
@@ -69,7 +70,7 @@ TEST_F(ToolMgrTest, RandomAndRemoveDrainsTheListInSomeOrder) {
     }
     std::sort(picked.begin(), picked.end());
     EXPECT_EQ(picked, (std::vector<std::string>{"a", "b", "c", "d"}));
-    EXPECT_EQ(tools().RandomAndRemove(list), "");
+    EXPECT_LOGGED(LogLevel::Error, "getrandom list is null", EXPECT_EQ(tools().RandomAndRemove(list), ""));
     EXPECT_EQ(log->Count(LogLevel::Error, "getrandom list is null"), 1);
 
     // Every index can come out.
@@ -106,11 +107,13 @@ TEST_F(ToolMgrTest, RandomWithWeightFollowsTheWeights) {
 }
 
 TEST_F(ToolMgrTest, RandomWithWeightEdgeCases) {
-    EXPECT_EQ(tools().RandomWithWeight(std::vector<int>{}, {}), 0);
+    EXPECT_LOGGED(LogLevel::Error, "getrandom list is null",
+                  EXPECT_EQ(tools().RandomWithWeight(std::vector<int>{}, {}), 0));
     EXPECT_EQ(log->Count(LogLevel::Error, "getrandom list is null"), 1);
     EXPECT_EQ(tools().RandomWithWeight(std::vector<int>{5}, {}),
               5);  // one element wins before the count check
-    EXPECT_EQ(tools().RandomWithWeight(std::vector<int>{5, 6}, {1}), 5);
+    EXPECT_LOGGED(LogLevel::Error, "list and weight count is unique",
+                  EXPECT_EQ(tools().RandomWithWeight(std::vector<int>{5, 6}, {1}), 5));
     EXPECT_EQ(log->Count(LogLevel::Error, "list and weight count is unique"), 1);
 
     // Weights adding up to 0 or less: T's default, and no number is drawn.

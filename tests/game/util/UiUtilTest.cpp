@@ -12,6 +12,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "game/ui/WindowFixture.h"
+#include "support/ExpectLog.h"
 #include "util/UiUtil.h"
 
 using engine::Color;
@@ -114,7 +115,11 @@ TEST_F(UiUtilTest, SpritesComeFromTheAtlasAndAMissingOneClearsTheImage) {
     UiUtil::SetSprite(img, "coin", "icons", true);
     ASSERT_TRUE(img->Sprite());
     EXPECT_EQ(img->rectTransform()->SizeDelta(), engine::Vec2(6, 4));
-    UiUtil::SetSprite(img, "nothing", "icons", false);
+    {
+        ExpectLog failed(engine::LogLevel::Error, "Load_UISprite: sprite = Atlas/icons/nothing, failed!");
+        ExpectLog cleared(engine::LogLevel::Error, "setsprite is nullicons/nothing");
+        UiUtil::SetSprite(img, "nothing", "icons", false);
+    }
     EXPECT_FALSE(img->Sprite());
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "setsprite is nullicons/nothing"));
     UiUtil::SetSprite(nullptr, "coin", "icons", true);

@@ -2,6 +2,7 @@
 // every kind, brick walls, a sunken zone of depth 1, final walls with and without their pieces and
 // a final target. Contacts are handed to the knife as its slicer's relay would hand them.
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "KnifeWorld.h"
@@ -12,6 +13,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "play/level/GameObjectPool.h"
 #include "play/level/TriggerProxy.h"
+#include "support/ExpectLog.h"
 
 using engine::Vec3;
 
@@ -175,7 +177,11 @@ TEST_F(KnifeContactTest, FinalWallStopsTheKnifeWithOrWithoutItsPieces) {
         Knife()->speed = 6;
         const std::string wall = withPieces ? "WallHolder/FinalWall" : "BareHolder/BareWall";
         const double t0 = engine::Time::TimeSinceStart();
-        Enter(wall);
+        {
+            std::optional<ExpectLog> noPieces;
+            if (!withPieces) noPieces.emplace(engine::LogLevel::Warning, "has no \"BareWall_root\" sibling");
+            Enter(wall);
+        }
         EXPECT_EQ(Knife()->speed, 0);
         EXPECT_TRUE(Level()->IsFinal());
         EXPECT_EQ(Obj(wall)->ActiveSelf(), !withPieces);

@@ -66,6 +66,7 @@ public:
         cam->AddComponent<engine::Camera>();
         PlaceCamera();
         cam->AddComponent<CameraCtrl>();
+        AddUiRoot();  // the game-over window opens at the end of a level
 
         if (startLevel > 0 && !fromMainScene) {
             LevelMgr::Instance().SetLevel(startLevel);

@@ -9,6 +9,7 @@
 #include "play/level/DelayHide.h"
 #include "play/level/GameObjectPool.h"
 #include "play/level/PlayFxProxy.h"
+#include "support/ExpectLog.h"
 #include "support/GameFixture.h"
 
 using engine::GameObject;
@@ -161,7 +162,8 @@ TEST_F(PoolTest, EveryShippedEffectPlaysABurst) {
 }
 
 TEST_F(PoolTest, MissingEffectIsLoggedAndNothingPlays) {
-    EXPECT_EQ(PlayFxProxy::Instance().PlayFx("NoSuchFx", Vec3(0), 0.3f), nullptr);
+    EXPECT_LOGGED(engine::LogLevel::Error, "no effect template \"Prefab/NoSuchFx\"",
+                  EXPECT_EQ(PlayFxProxy::Instance().PlayFx("NoSuchFx", Vec3(0), 0.3f), nullptr));
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "Prefab/NoSuchFx"));
     EXPECT_TRUE(PlayFxProxy::Instance().fxPrefabList.empty());
     EXPECT_FALSE(pool()->HasKey("NoSuchFx"));

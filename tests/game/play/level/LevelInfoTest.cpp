@@ -1,9 +1,12 @@
 // The level's layout reading, its gold and the final target's reward table.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/core/GameObject.h"
 #include "frame/Send.h"
 #include "play/level/LevelInfo.h"
+#include "support/ExpectLog.h"
 #include "support/GameFixture.h"
 
 using engine::GameObject;
@@ -58,10 +61,12 @@ TEST_F(LevelInfoTest, ReadsLayoutAndStartsClean) {
 
 TEST_F(LevelInfoTest, BrokenLayoutIsReportedAndGivesZeroLength) {
     GameObject* level = GameObject::Create("Broken");
-    LevelInfo info(level, nullptr);
-    EXPECT_FLOAT_EQ(info.RaceLength(), 0.0f);
+    std::optional<LevelInfo> info;
+    EXPECT_LOGGED(engine::LogLevel::Error, "has no \"paodao/zhongdian\"", info.emplace(level, nullptr));
+    EXPECT_FLOAT_EQ(info->RaceLength(), 0.0f);
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "paodao/zhongdian"));
-    EXPECT_EQ(info.GetPlayerBirthPos(1), Vec3(0));
+    EXPECT_LOGGED(engine::LogLevel::Error, "has no child \"PlayerBirthPos1\"",
+                  EXPECT_EQ(info->GetPlayerBirthPos(1), Vec3(0)));
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "PlayerBirthPos1"));
 }
 
@@ -155,7 +160,7 @@ TEST_F(LevelInfoTest, TargetWithoutRootStillRemovesTheKnife) {
     LevelInfo info(level, nullptr);
     engine::Transform* target = MakeTarget(level, false);
     Record(SendType::DestroyKnife);
-    info.ExploreTarget(target);
+    EXPECT_LOGGED(engine::LogLevel::Warning, "has no sibling \"Target_root\"", info.ExploreTarget(target));
     EXPECT_EQ(CountSent(SendType::DestroyKnife), 1u);
     EXPECT_TRUE(target->gameObject()->ActiveSelf());  // nothing to show instead: it stays
     EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "Target_root"));

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "frame/GameStateMgr.h"
 #include "play/level/LevelMgr.h"
+#include "support/ExpectLog.h"
 #include "support/GameFixture.h"
 #include "util/FBMgr.h"
 
@@ -64,7 +65,8 @@ TEST_F(LevelMgrTest, StoredLevelOutsideRangePlaysLevelOneWithWarning) {
         log->Clear();
         LocalSave::SetInt("LEVEL", stored);
         LocalSave::SetInt("LogLevel", 9);
-        LevelMgr::Instance().Init();
+        EXPECT_LOGGED(engine::LogLevel::Warning, "stored LEVEL " + std::to_string(stored) + " is outside",
+                      LevelMgr::Instance().Init());
         EXPECT_EQ(LevelMgr::Instance().Level(), 1);
         EXPECT_EQ(LevelMgr::Instance().LogLevel(), 9);
         EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "LEVEL " + std::to_string(stored)));
@@ -79,6 +81,7 @@ TEST_F(LevelMgrTest, StoredLevelOutsideRangePlaysLevelOneWithWarning) {
 }
 
 TEST_F(LevelMgrTest, LevelOverReportsWinOrLoss) {
+    AddUiRoot();  // the game-over window follows
     LevelMgr& mgr = LevelMgr::Instance();
     mgr.Init();
     mgr.SetLogLevel(4);
@@ -97,7 +100,7 @@ TEST_F(LevelMgrTest, MissingLevelTemplateLeavesTheLevelAsItIs) {
     mgr.Init();
     LevelInfo* current = mgr.CurLevelInfo();
     mgr.levelPrefabDic.erase(2);
-    Send::SendMsg(SendType::LevelUp);
+    EXPECT_LOGGED(engine::LogLevel::Error, "no template for level 2", Send::SendMsg(SendType::LevelUp));
     EXPECT_EQ(mgr.Level(), 2);
     EXPECT_EQ(mgr.CurLevelInfo(), current);
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "no template for level 2"));

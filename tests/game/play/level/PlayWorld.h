@@ -43,6 +43,7 @@ protected:
         cam->AddComponent<engine::Camera>();
         ctrl = cam->AddComponent<CameraCtrl>();
         GameObject::Create("Driver")->AddComponent<StepDriver>();
+        AddUiRoot();  // the game-over window opens at the end of a level
         Record({SendType::LevelOver, SendType::MoveNextParagraph});
     }
     void TearDown() override { GameTest::TearDown(); }
