@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -304,7 +305,9 @@ std::string ShownText(const engine::Text& text) {
 void CollectTexts(const engine::Transform* t, const std::string& path, json& out) {
     const engine::GameObject* go = t->gameObject();
     if (!go->ActiveSelf()) return;
-    if (const engine::Text* text = go->GetComponent<engine::Text>(); text && text->Enabled()) {
+    const engine::Text* text = go->GetComponent<engine::Text>();
+    // A faded text (the +1 flourish between gains) is on screen but shows nothing.
+    if (text && text->Enabled() && text->Color().a * engine::CanvasGroup::EffectAt(t).alpha > 0.01f) {
         const std::string shown = ShownText(*text);
         if (!shown.empty()) out[path] = shown;
     }

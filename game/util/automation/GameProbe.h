@@ -23,7 +23,7 @@ public:
     /// open windows, the texts they show (VisibleTexts) and the state hash.
     static nlohmann::json State();
     /// Every text shown now by an open window, by its path ("Win_MainWindow/Root/wallet/txtGold"):
-    /// texts under an active object that are not empty, rich-text tags left out.
+    /// texts under an active object that are not empty nor faded out, rich-text tags left out.
     static nlohmann::json VisibleTexts();
     /// The text shown by the object at `path` (its Text component), as VisibleTexts gives it with
     /// runs of white space made one space. False with `error` when the object is missing or
