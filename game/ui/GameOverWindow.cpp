@@ -49,27 +49,40 @@ void GameOverWindow::OnPreOpen() {
         return;
     }
     if (txtTitle) txtTitle->SetText("You Win!");
+    // A fresh flag: a count-up left from an earlier open must not see this open's.
+    m_opened = std::make_shared<bool>(false);
+    if (txtWallet) txtWallet->SetText("");
     // A count-up left from an earlier open would write over this one's numbers.
     if (m_goldUp) CoDelegator::StopCoroutineEx(m_goldUp);
     m_goldUp = CoDelegator::Coroutine(GoldUpAnim(), "GoldUpAnim");
+}
+
+void GameOverWindow::OnOpen() {
+    *m_opened = true;
 }
 
 engine::Routine GameOverWindow::GoldUpAnim() {
     // Only weak references are kept past the first step: the window may go before the routine.
     engine::Ref<engine::Text> text = txtGold;
     engine::Ref<engine::Text> wallet = txtWallet;
+    const std::shared_ptr<bool> opened = m_opened;
     LevelInfo* const start = LevelMgr::Instance().CurLevelInfo();
     const std::weak_ptr<void> life = start ? start->LifeToken() : std::weak_ptr<void>();
     // The level's gold is in the wallet already: show the balance it had before, then the growth.
     const int64_t balance = CurrencyMgr::Instance().Gold();
     const int64_t won = start ? std::max(0, start->Gold()) : 0;
     const int64_t before = std::max<int64_t>(0, balance - won);
-    if (wallet) wallet->SetText(std::to_string(before));
+    bool walletShown = false;
     for (int i = 0;; ++i) {
         LevelInfo* level = LevelMgr::Instance().CurLevelInfo();
         if (!level || life.expired()) co_return;
-        if (i > level->Gold()) break;
-        if (text) text->SetText(std::to_string(i));
+        // The balance before the level stands for one frame at least before it grows.
+        if (i > level->Gold() && walletShown) break;
+        if (!walletShown && *opened) {
+            if (wallet) wallet->SetText(std::to_string(before));
+            walletShown = true;
+        }
+        if (text && i <= level->Gold()) text->SetText(std::to_string(i));
         co_await engine::NextFrame();
     }
     const int64_t step = std::max<int64_t>(1, (balance - before + WALLET_FRAMES - 1) / WALLET_FRAMES);

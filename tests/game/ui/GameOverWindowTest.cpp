@@ -94,19 +94,23 @@ TEST_F(GameOverWindowTest, TheWinViewShowsTheWalletGrowingByTheLevelsGoldAfterTh
     GameOverWindow* win = ShowGameOver(5, true);
     ASSERT_TRUE(win->txtWallet);
     Names wallet{win->txtWallet->GetText()};
-    for (int frame = 0; frame < 12; ++frame) {
+    for (int frame = 0; frame < 26; ++frame) {
         eng->RunFrame();
         wallet.push_back(win->txtWallet->GetText());
     }
-    // 0..5 counted on frames 0 to 5; the wallet grows by one a frame after that.
-    EXPECT_EQ(wallet, (Names{"100", "100", "100", "100", "100", "100", "101", "102", "103", "104", "105",
-                             "105", "105"}));
+    // Blank while the window scales in (0.3 s, 18 frames), then the balance before the level; the
+    // count-up (5 frames) is over by then, so the wallet grows by one a frame from the next one.
+    Names expected(19, "");
+    for (const char* shown : {"100", "101", "102", "103", "104", "105", "105", "105"})
+        expected.push_back(shown);
+    EXPECT_EQ(wallet, expected);
+    EXPECT_EQ(Gold(win), "5");
     // A big win takes WALLET_FRAMES frames to grow, whatever its size.
     GameStateMgr::Instance().SwitchState(GameState::Battle);
     CurrencyMgr::Instance().SetGold(5000);
     win = ShowGameOver(4000, true);
     eng->RunFrames(4000);
-    EXPECT_EQ(win->txtWallet->GetText(), "1000");
+    EXPECT_EQ(win->txtWallet->GetText(), "1000");  // shown since the open, waiting for the count-up
     eng->RunFrames(GameOverWindow::WALLET_FRAMES);
     EXPECT_EQ(win->txtWallet->GetText(), "5000");
 }
