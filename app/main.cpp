@@ -26,6 +26,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/StandardSystems.h"
+#include "engine/platform/Vibration.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/RenderSystem.h"
 #include "util/FBMgr.h"
@@ -38,6 +39,7 @@
 #include "engine/platform/sdl/SdlAudioDevice.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/platform/sdl/SdlPointerTap.h"
+#include "engine/platform/sdl/SdlRumble.h"
 #endif
 
 namespace {
@@ -200,6 +202,10 @@ int main(int argc, char** argv) {
         } else {
             Log::Warning("AUDIO: no sound device (" + error + "); playing silently");
         }
+        // A desktop without a rumble device plays nothing; the requests are recorded all the same.
+        auto rumble = SdlRumble::Open();
+        Log::Info("VIBRATION: " + rumble->Name());
+        Vibration::Install(std::move(rumble));
         if (!opt.record.empty()) {
             pointerTap = std::make_unique<SdlPointerTap>();
             recordingPlatform = std::make_unique<RecordingPlatform>(
@@ -220,6 +226,7 @@ int main(int argc, char** argv) {
 
     if (!SceneLoader::LoadScene(scene)) {
         std::fprintf(stderr, "slingslice: cannot load the scene \"%s\" (see the log)\n", scene.c_str());
+        Vibration::Install(nullptr);
         AudioDevice::Install(nullptr);
         return 1;
     }
@@ -240,6 +247,8 @@ int main(int argc, char** argv) {
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
 
+    // Quitting is the last pause: what the social SDK's wrapper still holds goes out now.
+    eng.ReportQuitting();
     int rc = automation.Finish();
     if (renderer && !opt.screenshot.empty() && !renderer->ScreenshotWritten()) {
         std::fprintf(stderr, "slingslice: the screenshot \"%s\" was not written (see the log)\n",
@@ -247,6 +256,7 @@ int main(int argc, char** argv) {
         rc = 1;
     }
     if (opt.stats) PrintStats(std::move(frameMs));
+    Vibration::Install(nullptr);
     AudioDevice::Install(nullptr);
     return rc;
 }

@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -40,7 +42,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/PrismMesh.h"
 #include "play/knife/KnifeItemView.h"
+#include "play/knife/KnifeLook.h"
 #include "play/knife/KnifeMgr.h"
 #include "play/level/LevelMgr.h"
 #include "play/level/PlayerItemView.h"
@@ -450,6 +454,32 @@ void BM_WholeFixedStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WholeFixedStep);
+
+// One knife look's parts built from its template, as each new knife gets them (the prism outlines
+// ear-clipped and extruded); argument: the shop item.
+void BM_KnifeLookParts(benchmark::State& state) {
+    if (!SetUpWorld()) return state.SkipWithError("no game world");
+    auto look =
+        engine::Resources::LoadTemplate(std::string(KnifeLook::LOOK_PATH) + std::to_string(state.range(0)));
+    if (!look) return state.SkipWithError("no look template");
+    size_t vertices = 0;
+    for (auto _ : state) {
+        vertices = 0;
+        for (const engine::TemplateNode& part : look->Root().children)
+            for (const engine::TemplateComponent& c : part.components) {
+                if (!c.fields.contains("outline")) continue;
+                std::vector<engine::Vec2> outline;
+                const auto& xz = c.fields["outline"];
+                for (size_t i = 0; i + 1 < xz.size(); i += 2)
+                    outline.emplace_back(xz[i].get<float>(), xz[i + 1].get<float>());
+                auto mesh = engine::MakePrismMesh(outline, nullptr);
+                vertices += mesh ? mesh->Vertices().size() : 0;
+                benchmark::DoNotOptimize(mesh);
+            }
+    }
+    state.counters["vertices"] = static_cast<double>(vertices);
+}
+BENCHMARK(BM_KnifeLookParts)->Arg(0)->Arg(5)->Arg(6);
 
 // Prints the aiming step next to the bare casts once the timings are in.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -1,15 +1,18 @@
 // Level check: shows that every shipped level can be won by the autoplayer, and reports the most
 // gold found for it.
 //
-//   check_levels [--assets DIR] [--level N ...] [--jobs N] [--no-gold-search]
+//   check_levels [--assets DIR] [--level N ...] [--jobs N] [--no-gold-search] [--throws]
 //
 // Each level is played from saved progress that starts at it, in a headless game of its own (a
 // forked process), by the autoplayer exactly as `slingslice --autoplay 1` plays it; that run
 // must win. A second run weighs gold more than distance (a slice is worth 8 units of runway
 // instead of 2) and the larger of the two golds is reported as the most found. The level layouts
 // are played as shipped.
-// Output: one line per level; exit code 0 when every level was won, 1 when one was not (the
-// line says where the autoplayer stood and what its last throws did), 2 for a bad command line.
+// With --throws, each throw of both runs is listed under its level (for level authors).
+// Output: one line per level, with how many throws of its most-gold run bounce off a side wall;
+// exit code 0 when every level was won with at least one bank shot in its most-gold run, 1 when
+// one was not (the line says where the autoplayer stood and what its last throws did, or that no
+// throw bounced), 2 for a bad command line.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -74,6 +77,7 @@ std::string PlayLevel(const std::string& assets, const Run& run, int jobs) {
                 r["win"] = l.win;
                 r["gold"] = l.gold;
                 r["throws"] = l.throws;
+                r["bounced"] = l.bounced;
                 r["sim_seconds"] = l.simSeconds;
                 r["template"] = l.level;
             } else if (!r.contains("error")) {
@@ -93,7 +97,8 @@ std::string PlayLevel(const std::string& assets, const Run& run, int jobs) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: check_levels [--assets DIR] [--level N ...] [--jobs N] [--no-gold-search]\n");
+                 "usage: check_levels [--assets DIR] [--level N ...] [--jobs N] [--no-gold-search] "
+                 "[--throws]\n");
     return 2;
 }
 
@@ -104,6 +109,7 @@ int main(int argc, char** argv) {
     std::vector<int> levels;
     int jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     bool goldSearch = true;
+    bool listThrows = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--assets" && i + 1 < argc) {
@@ -116,6 +122,8 @@ int main(int argc, char** argv) {
             jobs = std::max(1, std::atoi(argv[++i]));
         } else if (a == "--no-gold-search") {
             goldSearch = false;
+        } else if (a == "--throws") {
+            listThrows = true;
         } else {
             return Usage();
         }
@@ -141,6 +149,7 @@ int main(int argc, char** argv) {
     });
 
     bool allWon = true;
+    bool allBounce = true;
     for (size_t i = 0; i < runs.size(); ++i) {
         if (runs[i].goldWeight != AutoPlayer::Options{}.goldWeight) continue;
         const int n = runs[i].level;
@@ -149,18 +158,33 @@ int main(int argc, char** argv) {
         if (plain.is_discarded() || plain.is_null()) plain = json{{"error", "the game crashed"}};
         const bool won = plain.value("win", false);
         if (won) {
-            int most = plain.value("gold", 0);
+            // The run reported as the most gold is the one whose bank shots are counted.
+            json best = plain;
             std::string how = "the autoplayer";
-            if (rich.is_object() && rich.value("win", false) && rich.value("gold", 0) > most) {
-                most = rich.value("gold", 0);
+            if (rich.is_object() && rich.value("win", false) &&
+                rich.value("gold", 0) > plain.value("gold", 0)) {
+                best = rich;
                 how = "the gold-seeking search, " + std::to_string(rich.value("throws", 0)) + " throws";
             }
+            const int bounced = best.value("bounced", 0);
             std::printf(
-                "level %d: won by the autoplayer in %d throws (%.1f s of play) with gold %d; most gold found "
-                "%d "
-                "(%s)\n",
-                n, plain.value("throws", 0), plain.value("sim_seconds", 0.0), plain.value("gold", 0), most,
-                how.c_str());
+                "level %d: won by the autoplayer in %d throws (%d off a wall, %.1f s of play) with gold %d; "
+                "most "
+                "gold found %d (%s), %d of its %d throws bounce off a wall\n",
+                n, plain.value("throws", 0), plain.value("bounced", 0), plain.value("sim_seconds", 0.0),
+                plain.value("gold", 0), best.value("gold", 0), how.c_str(), bounced, best.value("throws", 0));
+            if (listThrows)
+                for (const json* run : {&plain, &rich})
+                    if (run->is_object() && run->contains("throw_log"))
+                        for (const auto& l : (*run)["throw_log"])
+                            std::printf("    %s%s\n", run == &rich ? "(gold-seeking) " : "",
+                                        l.get<std::string>().c_str());
+            if (bounced == 0) {
+                // The side walls are there to be used: every level has gold or a safe line that
+                // only a bank shot reaches.
+                allBounce = false;
+                std::printf("    NO BANK SHOT: the most gold of level %d was won without a bounce\n", n);
+            }
         } else {
             allWon = false;
             std::printf("level %d: NOT WON: %s\n", n,
@@ -178,5 +202,5 @@ int main(int argc, char** argv) {
                         plain.value("mismatches", 0));
     }
     std::fflush(stdout);
-    return allWon ? 0 : 1;
+    return allWon && allBounce ? 0 : 1;
 }

@@ -166,8 +166,12 @@ def pit(index, x0, x1, z0, z1):
     return obj("Pit%d" % index, pos=[cx, GROUND_Y, cz], children=kids)
 
 # ---------------------------------------------------------------------------------------------
-# Runway ground: slabs whose top is at y = -0.2, leaving holes where the pits are.
-RUNWAY_HALF = 3.0
+# Runway ground: slabs whose top is at y = -0.2, leaving holes where the pits are. The side walls
+# stand at x = +-RUNWAY_HALF, close enough for bank shots: a medium pull (the knife drawn 1.0
+# back) at its widest angle (38 degrees) reaches them, and a strong one reaches them halfway.
+# Beyond the walls a plain verge runs out to the grass.
+RUNWAY_HALF = 2.0
+VERGE_HALF = 3.3
 
 def ground_tiles(z_start, z_end, pits):
     cuts = sorted(set([z_start, z_end] + [p[2] for p in pits] + [p[3] for p in pits]))
@@ -188,14 +192,19 @@ def ground_tiles(z_start, z_end, pits):
         shade = [0.87, 0.78, 0.56] if i % 2 == 0 else [0.84, 0.75, 0.53]
         out.append(obj("ground%d" % (i + 1), pos=[cx, GROUND_Y - 0.25, cz], scale=[w, 0.5, d], layer="Ground",
                        comps=[mesh("Box", shade), box_col([1, 1, 1])]))
+    verge_w = VERGE_HALF - RUNWAY_HALF
+    for side, sign in (("L", -1), ("R", 1)):
+        out.append(obj("verge" + side, pos=[sign * (RUNWAY_HALF + verge_w / 2), GROUND_Y - 0.25, (z_start + z_end) / 2],
+                       scale=[verge_w, 0.5, z_end - z_start], layer="Ground",
+                       comps=[mesh("Box", [0.7, 0.66, 0.55]), box_col([1, 1, 1])]))
     return out
 
 def lane_marks(z_end):
     marks = []
     for i, z in enumerate(range(5, int(z_end), 5)):
-        marks.append(obj("mark%d" % (i + 1), pos=[-2.6, GROUND_Y + 0.005, z], scale=[0.5, 0.01, 0.12],
+        marks.append(obj("mark%d" % (i + 1), pos=[-(RUNWAY_HALF - 0.35), GROUND_Y + 0.005, z], scale=[0.4, 0.01, 0.12],
                          comps=[mesh("Box", [1, 1, 1], unlit=True, castShadows=False)]))
-        marks.append(obj("markR%d" % (i + 1), pos=[2.6, GROUND_Y + 0.005, z], scale=[0.5, 0.01, 0.12],
+        marks.append(obj("markR%d" % (i + 1), pos=[RUNWAY_HALF - 0.35, GROUND_Y + 0.005, z], scale=[0.4, 0.01, 0.12],
                          comps=[mesh("Box", [1, 1, 1], unlit=True, castShadows=False)]))
     return marks
 
@@ -308,44 +317,47 @@ def level(n, wall_z, fruit_groups, brick_walls, pits):
 # drawn back: 1.0 -> z0 + 2.8, 1.2 -> +4.0, 1.4 -> +5.3, 1.6 -> +7.0, 1.8 -> +8.7, 1.9 (full) -> +9.7.
 # Level 1 forgives full pulls down the middle. Levels 2 and 3 put sunken zones across the middle
 # where full pulls come down, so the pull has to be judged; their brick walls leave narrower gaps.
+# Every level has bank gates: a brick wall across a side lane with fruit behind it. No straight
+# line from the slingshot reaches that fruit without crossing the wall; a throw angled across the
+# runway passes the wall's open end, bounces off the side wall beyond it and comes back through
+# the fruit.
 LEVEL1 = dict(
     wall_z=40.0,
     fruit_groups=[
-        ("Orange", 0.0, 5.0, 3), ("Watermelon", 0.0, 10.5, 3), ("Banana", 1.6, 8.0, 3, 0.3, 0.9),
-        ("Pumpkin", 0.0, 16.0, 3), ("Eggplant", -1.4, 22.5, 4, -0.25, 0.8), ("Waxgourd", 0.0, 27.0, 3),
-        ("Orange", 1.5, 31.0, 3, 0.0, 0.9), ("Watermelon", 0.0, 34.5, 3),
+        ("Orange", 0.0, 5.0, 3), ("Watermelon", 0.0, 10.5, 3), ("Banana", 1.1, 7.5, 3, 0.15, 0.9),
+        ("Pumpkin", 0.0, 16.0, 3), ("Orange", 1.35, 14.3, 3, 0.0, 0.8),
+        ("Eggplant", -1.0, 21.5, 4, -0.15, 0.8), ("Watermelon", -1.35, 25.8, 3, 0.0, 0.8),
+        ("Waxgourd", 0.0, 27.0, 3), ("Orange", 1.1, 31.0, 3, 0.0, 0.9), ("Watermelon", 0.0, 34.5, 3),
     ],
-    brick_walls=[(1.1, 2.95, 13.5), (-2.95, -1.1, 25.0)],
-    pits=[(-3.0, -0.9, 18.0, 20.5)],
+    brick_walls=[(0.6, 1.97, 13.5), (-1.97, -0.6, 25.0)],
+    pits=[(-2.0, -0.75, 18.0, 20.5)],
 )
-# A way through: pulls 1.6, 1.9, 1.4, 1.9, 1.9, 1.9 (stops 7.0, 16.7, 22.0, 31.7, 41.4, 51.1).
 LEVEL2 = dict(
     wall_z=52.0,
     fruit_groups=[
-        ("Banana", 0.0, 3.5, 3), ("Orange", -2.1, 7.8, 3, 0.0, 0.9), ("Waxgourd", 2.0, 14.5, 3, 0.0, 0.9),
-        ("Pumpkin", 0.0, 12.0, 3), ("Eggplant", -2.0, 24.0, 3, 0.0, 0.9), ("Watermelon", 0.0, 28.5, 3),
-        ("Orange", 2.1, 36.0, 3, 0.0, 0.9), ("Banana", 0.0, 37.5, 3), ("Pumpkin", -2.1, 45.5, 3, 0.0, 0.9),
-        ("Eggplant", 0.0, 47.0, 3),
+        ("Banana", 0.0, 3.5, 3), ("Orange", -1.4, 7.8, 3, 0.0, 0.9), ("Waxgourd", 1.4, 14.5, 3, 0.0, 0.9),
+        ("Pumpkin", 0.0, 12.0, 3), ("Eggplant", -1.4, 24.0, 3, 0.0, 0.9), ("Watermelon", 0.0, 28.5, 3),
+        ("Banana", -1.4, 30.2, 5, 0.0, 0.8), ("Orange", 1.4, 36.5, 3, 0.0, 0.9), ("Banana", 0.0, 37.5, 3),
+        ("Pumpkin", -1.4, 45.5, 3, 0.0, 0.9), ("Eggplant", 0.0, 47.0, 3),
     ],
-    brick_walls=[(-2.95, -0.8, 12.0), (0.8, 2.95, 12.0), (0.45, 2.95, 30.0), (-2.95, -0.45, 39.0),
-                 (0.7, 2.95, 44.0)],
-    pits=[(-1.4, 1.4, 8.9, 10.9), (0.6, 3.0, 19.5, 22.5), (-1.2, 1.2, 25.5, 27.5), (-3.0, -0.6, 33.0, 35.5)],
+    brick_walls=[(-1.97, -0.6, 12.0), (0.6, 1.97, 12.0), (-1.97, -0.75, 28.0), (-1.97, -0.45, 39.0),
+                 (0.6, 1.97, 44.0)],
+    pits=[(-1.2, 1.2, 8.9, 10.9), (0.5, 2.0, 19.5, 22.5), (-1.0, 1.0, 25.5, 27.5), (0.5, 2.0, 32.8, 35.6)],
 )
-# A way through: pulls 1.6, 1.9, 1.4, 1.9, 1.6, 1.9, 1.9, 1.9 (stops 7.0, 16.7, 22.0, 31.7, 38.7,
-# 48.4, 58.1, then the final wall).
 LEVEL3 = dict(
     wall_z=64.0,
     fruit_groups=[
-        ("Eggplant", 0.0, 3.5, 3), ("Watermelon", 2.2, 10.0, 3, 0.0, 0.9), ("Orange", -2.2, 10.0, 3, 0.0, 0.9),
-        ("Banana", 0.0, 13.0, 3), ("Waxgourd", -2.2, 23.0, 3, 0.0, 0.9), ("Pumpkin", 2.2, 27.5, 3, 0.0, 0.9),
-        ("Orange", 0.0, 34.0, 4), ("Eggplant", 2.2, 40.0, 3, 0.0, 0.9), ("Watermelon", -2.2, 46.0, 3, 0.0, 0.9),
-        ("Banana", 0.0, 51.0, 3), ("Waxgourd", 2.2, 58.0, 3, 0.0, 0.9), ("Pumpkin", 0.0, 60.0, 3),
+        ("Eggplant", 0.0, 3.5, 3), ("Watermelon", 1.45, 10.0, 3, 0.0, 0.9), ("Orange", -1.45, 10.0, 3, 0.0, 0.9),
+        ("Banana", 0.0, 13.0, 3), ("Waxgourd", -1.45, 23.0, 3, 0.0, 0.9), ("Pumpkin", 1.45, 27.5, 3, 0.0, 0.9),
+        ("Orange", 0.0, 34.0, 4), ("Orange", -1.35, 37.9, 3, 0.0, 0.8), ("Eggplant", 1.45, 40.0, 3, 0.0, 0.9),
+        ("Watermelon", -1.45, 46.0, 3, 0.0, 0.9), ("Banana", 0.0, 51.0, 3), ("Waxgourd", 1.45, 58.0, 3, 0.0, 0.9),
+        ("Pumpkin", 0.0, 60.0, 3),
     ],
-    brick_walls=[(-2.95, -0.55, 8.0), (0.55, 2.95, 8.0), (-2.95, -0.5, 19.0), (0.5, 2.95, 19.0),
-                 (0.4, 2.95, 30.0), (-2.95, -0.4, 37.0), (-2.95, -0.45, 49.0), (0.45, 2.95, 49.0),
-                 (0.6, 2.95, 56.0)],
-    pits=[(-1.5, 1.5, 9.0, 11.2), (-1.3, 1.3, 25.5, 27.5), (-3.0, -0.5, 29.0, 32.0), (-1.4, 1.4, 40.8, 42.8),
-          (0.5, 3.0, 44.0, 46.5), (-3.0, -0.6, 53.0, 55.5)],
+    brick_walls=[(-1.97, -0.55, 8.0), (0.55, 1.97, 8.0), (-1.97, -0.5, 19.0), (0.5, 1.97, 19.0),
+                 (0.4, 1.97, 30.0), (-1.97, -0.4, 37.0), (-1.97, -0.45, 49.0), (0.45, 1.97, 49.0),
+                 (0.6, 1.97, 56.0)],
+    pits=[(-1.2, 1.2, 9.0, 11.2), (-1.1, 1.1, 25.5, 27.5), (-2.0, -0.5, 29.0, 32.0), (-1.2, 1.2, 40.8, 42.8),
+          (0.5, 2.0, 44.0, 46.5), (-2.0, -0.6, 53.0, 55.5)],
 )
 
 # ---------------------------------------------------------------------------------------------

@@ -165,7 +165,9 @@ engine::Texture Render(const std::vector<Layer>& layers, double outline = 0.035,
 }
 
 // ---- the pictures ----------------------------------------------------------------------------------
-// Blades are drawn pointing up in a frame centred on the icon, then turned 45 degrees.
+// Blades are drawn pointing up in a frame centred on the icon, then turned 45 degrees. The knife
+// in play is cut to these same outlines and colours (tools/gen_knives.py writes the eight looks):
+// a change to a shop item's picture here goes there too.
 
 const V2 kMid{0.5, 0.5};
 const Rgba kSteelTop = Hex(0xF4F7FB), kSteelBottom = Hex(0x9AA6B8);

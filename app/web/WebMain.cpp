@@ -20,9 +20,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/StandardSystems.h"
+#include "engine/platform/Vibration.h"
 #include "engine/platform/web/WebAudioDevice.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/platform/web/WebStorage.h"
+#include "engine/platform/web/WebVibration.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/RenderSystem.h"
 #include "util/FBMgr.h"
@@ -118,6 +120,9 @@ int main() {
     } else {
         Log::Warning("AUDIO: no sound (" + error + "); playing silently");
     }
+    auto vibration = std::make_unique<WebVibration>();
+    Log::Info("VIBRATION: " + vibration->Name());
+    Vibration::Install(std::move(vibration));
     g_game = g;
 
     if (!SceneLoader::LoadScene(kScene)) {

@@ -33,6 +33,13 @@ Collider* Physics::PickObject(const Vec3& origin, const Vec3& direction, float m
     return hit.collider.Get();
 }
 
+Collider* Physics::PickObjectAsStepped(const Vec3& origin, const Vec3& direction, float maxDistance) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    RaycastHit hit;
+    if (!w || !w->Raycast(origin, direction, maxDistance, kAllLayers, hit, true, false)) return nullptr;
+    return hit.collider.Get();
+}
+
 Vec3 Physics::Gravity() {
     return PhysicsSettings::Gravity();
 }

@@ -1,6 +1,7 @@
 // Queries of the physics world: ray casts against a layer mask and the pick under a pointer.
-// Every query first brings the world up to date with the scene (transforms moved by code,
-// layers changed a moment ago), so a change counts for the very next cast.
+// Every query but PickObjectAsStepped first brings the world up to date with the scene
+// (transforms moved by code, layers changed a moment ago), so a change counts for the very next
+// cast.
 // Without a PhysicsWorld every query finds nothing.
 #pragma once
 
@@ -46,6 +47,11 @@ public:
     /// The closest collider of any layer, triggers included, along the ray; nullptr for none.
     /// Used for pointer presses over colliders.
     static Collider* PickObject(const Vec3& origin, const Vec3& direction, float maxDistance);
+    /// The same pick against the world as the last physics step (or query) left it, without
+    /// bringing it up to date first. For observers that must not change the simulation: bringing
+    /// the world up to date at another moment than the step does reorders the broadphase, and the
+    /// steps that follow can come out differently. An object moved since then is seen where it was.
+    static Collider* PickObjectAsStepped(const Vec3& origin, const Vec3& direction, float maxDistance);
 
     /// Gravity of the physics settings (PhysicsSettings::Gravity).
     static Vec3 Gravity();

@@ -831,12 +831,12 @@ void PhysicsWorld::PhysicsStep(float fixedStep) {
 }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
-                           RaycastHit& hit, bool hitTriggers) {
+                           RaycastHit& hit, bool hitTriggers, bool syncFirst) {
     hit.Clear();
     const float len = glm::length(direction);
     if (!(len > 1e-12f) || !(maxDistance > 0) || !std::isfinite(len)) return false;
     const float dist = std::min(maxDistance, Physics::kMaxRayDistance);
-    m_impl->SyncAll(false);
+    if (syncFirst) m_impl->SyncAll(false);
     const Vec3 dir = direction / len;
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
     MaskedRayCallback cb(from, to, layerMask, hitTriggers);

@@ -55,9 +55,10 @@ public:
     /// and steps do this themselves).
     void SyncTransforms();
 
-    /// The closest hit of a ray (see Physics::Raycast).
+    /// The closest hit of a ray (see Physics::Raycast); with `syncFirst` false the world is
+    /// queried as it stands (see Physics::PickObjectAsStepped).
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
-                 RaycastHit& hit, bool hitTriggers);
+                 RaycastHit& hit, bool hitTriggers, bool syncFirst = true);
 
     /// Steps run so far.
     uint64_t StepCount() const;

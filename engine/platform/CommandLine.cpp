@@ -115,6 +115,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                 r.error = "--autoplay wants a whole number of levels above 0, not \"" + value + "\"";
                 return r;
             }
+        } else if (name == "--use-item") {
+            if (!takeValue("a shop item id")) return r;
+            if (!ParseInt(value, o.useItem) || o.useItem < 0) {
+                r.error = "--use-item wants a shop item id (0 or more), not \"" + value + "\"";
+                return r;
+            }
         } else if (name == "--report") {
             if (!takeValue("text or json")) return r;
             if (value != "json" && value != "text") {
@@ -195,7 +201,9 @@ std::string CommandLineUsage(const std::string& program) {
            "  --jobs N            with --autoplay: candidate throws tried at once (default: up\n"
            "                      to 4, by the machine)\n"
            "  --search quick      with --autoplay: try fewer candidate throws (a coarser grid),\n"
-           "                      for runs that test the program rather than the levels\n";
+           "                      for runs that test the program rather than the levels\n"
+           "  --use-item N        before the start, unlock shop item N and choose it as the item\n"
+           "                      in use (written to the saved progress), so the knife shows it\n";
 }
 
 std::string ResolveDataDir(const std::string& option, const std::function<const char*(const char*)>& getenv) {

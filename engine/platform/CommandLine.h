@@ -33,6 +33,7 @@ struct CommandLineOptions {
     int memoryEvery = 0;  // 0 = never
     int jobs = 0;         // 0 = from the machine
     bool quickSearch = false;
+    int useItem = -1;  // shop item chosen before the start; -1 = none
 };
 
 struct CommandLineResult {

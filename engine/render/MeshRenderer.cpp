@@ -5,6 +5,7 @@
 #include "engine/assets/TemplateFields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/PrismMesh.h"
 
 namespace engine {
 
@@ -74,14 +75,32 @@ void MeshRenderer::LoadFields(const TemplateFields& f) {
     if (f.Has("shape")) {
         const std::string name = f.GetString("shape", "Box");
         PrimitiveShape shape;
-        if (ParsePrimitiveShape(name, shape) && shape != PrimitiveShape::Custom) {
+        if (name == "Prism") {
+            LoadPrism(f);
+        } else if (ParsePrimitiveShape(name, shape) && shape != PrimitiveShape::Custom) {
             SetShape(shape);
         } else {
             Log::Error("RENDER: [" + f.TemplatePath() + "] MeshRenderer: unknown shape \"" + name +
-                       "\" (Box, Sphere, Cylinder, Capsule, Plane, Quad); using Box");
+                       "\" (Box, Sphere, Cylinder, Capsule, Plane, Quad, Prism); using Box");
             SetShape(PrimitiveShape::Box);
         }
     }
+}
+
+void MeshRenderer::LoadPrism(const TemplateFields& f) {
+    const std::vector<float> xz = f.GetFloatList("outline");
+    std::vector<Vec2> outline;
+    for (size_t i = 0; i + 1 < xz.size(); i += 2)
+        outline.emplace_back(xz[i], xz[i + 1]);
+    std::string why = xz.size() % 2 ? "the outline has an odd count of numbers" : "";
+    std::shared_ptr<Mesh> mesh = why.empty() ? MakePrismMesh(outline, &why) : nullptr;
+    if (!mesh) {
+        Log::Error("RENDER: [" + f.TemplatePath() + "] MeshRenderer: bad prism outline (" + why +
+                   "); using Box");
+        SetShape(PrimitiveShape::Box);
+        return;
+    }
+    SetMesh(std::move(mesh));
 }
 
 }  // namespace engine

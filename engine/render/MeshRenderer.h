@@ -31,12 +31,15 @@ public:
     std::shared_ptr<Mesh> EditableMesh();
 
     engine::Bounds Bounds() const override;
-    /// Reads "shape" (Box, Sphere, Cylinder, Capsule, Plane, Quad) besides the renderer fields.
+    /// Reads "shape" (Box, Sphere, Cylinder, Capsule, Plane, Quad) besides the renderer fields;
+    /// "Prism" with "outline" [x0, z0, x1, z1, ...] draws that outline extruded (PrismMesh.h).
     void LoadFields(const TemplateFields& fields) override;
 
     static const std::vector<MeshRenderer*>& All() { return InstanceList<MeshRenderer>::All(); }
 
 private:
+    void LoadPrism(const TemplateFields& fields);
+
     PrimitiveShape m_shape = PrimitiveShape::Box;
     std::shared_ptr<Mesh> m_mesh;  // the run-time mesh when m_shape is Custom
 };

@@ -1,26 +1,16 @@
 #include "frame/Launch.h"
 
 #include "data/RefDataMgr.h"
-#include "engine/analytics/GameAnalytics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "frame/CoDelegator.h"
 #include "frame/GameStateMgr.h"
+#include "frame/ManagerStartUp.h"
 #include "play/knife/KnifeItemView.h"
 #include "play/knife/KnifeMgr.h"
-#include "play/level/BattleMgr.h"
-#include "play/level/LevelMgr.h"
 #include "play/level/PlayerMgr.h"
-#include "progress/CurrencyMgr.h"
-#include "progress/GradeMgr.h"
-#include "progress/ScoreMgr.h"
-#include "progress/SettingsMgr.h"
-#include "progress/ShopMgr.h"
-#include "progress/SignMgr.h"
-#include "progress/TaskMgr.h"
 #include "ui/PauseWindow.h"
-#include "util/FBMgr.h"
 #include "util/SoundMgr.h"
 #include "util/Util.h"
 
@@ -34,9 +24,10 @@ void Launch::Awake() {
     engine::Time::SetTargetFrameRate(60);
     engine::DontDestroyOnLoad(gameObject());
     // A phone's call or home key takes the focus: a level in play waits behind the pause window.
+    // The program's end is reported as a last pause too; nobody is there to resume it.
     if (engine::Engine::Exists())
         engine::Engine::Get().pauseListeners.push_back([](bool lost) {
-            if (lost) PauseWindow::PauseBattle();
+            if (lost && !engine::Engine::Get().Quitting()) PauseWindow::PauseBattle();
         });
 }
 
@@ -52,19 +43,7 @@ engine::Routine Launch::InitClient() {
 }
 
 void Launch::InitLogic() {
-    FBMgr::Instance().Init();
-    engine::GameAnalytics::Initialize();
-    KnifeMgr::Instance().Init();
-    PlayerMgr::Instance().Init();
-    LevelMgr::Instance().Init();
-    BattleMgr::Instance().Init();
-    GradeMgr::Instance().Init();
-    CurrencyMgr::Instance().Init();
-    ScoreMgr::Instance().Init();
-    ShopMgr::Instance().Init();
-    TaskMgr::Instance().Init();
-    SignMgr::Instance().Init();
-    SettingsMgr::Instance().Init();
+    ManagerStartUp::InitAll();
     SoundMgr::TryPlayMusic(SoundMgr::MUSIC_MAIN);
     GameStateMgr::Instance().SwitchState(GameState::Main);
     m_initialised = true;

@@ -5,14 +5,6 @@
 #include "frame/Send.h"
 
 void ShopMgr::Init() {
-    m_badUseItem.reset();
-    const int32_t stored = LocalSave::GetInt(USE_ITEM_ID, DEFAULT_ITEM_ID);
-    if (LocalSave::HasKey(USE_ITEM_ID) && !RefShop::cacheMap.empty() &&
-        !RefShop::cacheMap.ContainsKey(stored)) {
-        engine::Log::Warning("ShopMgr: stored " + std::string(USE_ITEM_ID) + " " + std::to_string(stored) +
-                             " names no shop item; using item " + std::to_string(DEFAULT_ITEM_ID));
-        m_badUseItem = stored;
-    }
     InitList();
     Send::RegisterMsg(SendType::TryUnLockItem, BroadcastCallBack(this, &ShopMgr::OnUnLockItem));
     Send::RegisterMsg(SendType::TaskComplete, BroadcastCallBack(this, &ShopMgr::OnTaskComplete));
@@ -31,11 +23,19 @@ void ShopMgr::InitList() {
 
 int32_t ShopMgr::UseItemId() const {
     const int32_t stored = LocalSave::GetInt(USE_ITEM_ID, DEFAULT_ITEM_ID);
-    return m_badUseItem && stored == *m_badUseItem ? DEFAULT_ITEM_ID : stored;
+    // Read before the list exists too (the first knife is made before this manager starts), so the
+    // check is against the table itself.
+    if (stored == DEFAULT_ITEM_ID || RefShop::cacheMap.empty() || RefShop::cacheMap.ContainsKey(stored))
+        return stored;
+    if (m_warnedUseItem != stored) {
+        engine::Log::Warning("ShopMgr: stored " + std::string(USE_ITEM_ID) + " " + std::to_string(stored) +
+                             " names no shop item; using item " + std::to_string(DEFAULT_ITEM_ID));
+        m_warnedUseItem = stored;
+    }
+    return DEFAULT_ITEM_ID;
 }
 
 void ShopMgr::SetUseItemId(int32_t value) {
-    m_badUseItem.reset();
     LocalSave::SetInt(USE_ITEM_ID, value);
     // The windows re-list on UseItemChange: the old and the new item must already read right.
     for (const auto& item : itemInfoList)

@@ -20,14 +20,14 @@ public:
     /// The item every player owns from the start (in use on a fresh install).
     static constexpr int32_t DEFAULT_ITEM_ID = 0;
 
-    /// Checks the stored item in use, builds the list and listens to TryUnLockItem and
-    /// TaskComplete. A stored item in use that names no item of the table is logged (warning) and
-    /// read as DEFAULT_ITEM_ID for the run; the stored value stays until the player chooses.
+    /// Builds the list and listens to TryUnLockItem and TaskComplete.
     void Init();
     void Clear();
     void InitList();
 
-    /// The stored item in use (DEFAULT_ITEM_ID on a fresh install or when it names no item).
+    /// The stored item in use (DEFAULT_ITEM_ID on a fresh install). A stored value that names no
+    /// item of the shop table reads as DEFAULT_ITEM_ID, with one warning per value; it stays stored
+    /// until the player chooses.
     int32_t UseItemId() const;
     /// Stores the item in use, refreshes every item's state and sends UseItemChange [value].
     void SetUseItemId(int32_t value);
@@ -50,6 +50,6 @@ private:
     friend class Singleton<ShopMgr>;
     ShopMgr() = default;
 
-    /// The stored item in use found naming no item at Init (read as DEFAULT_ITEM_ID meanwhile).
-    std::optional<int32_t> m_badUseItem;
+    /// The last stored item in use found naming no item (warned once).
+    mutable std::optional<int32_t> m_warnedUseItem;
 };

@@ -22,7 +22,16 @@ void FBMgr::InitCallback() {
 }
 
 void FBMgr::OnGameShown(bool isGameShown) {
-    engine::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f);
+    if (!isGameShown) {
+        // A second hide must not take the stopped clock for the scale to come back to.
+        if (!m_scaleWhenHidden) m_scaleWhenHidden = engine::Time::TimeScale();
+        engine::Time::SetTimeScale(0.0f);
+        return;
+    }
+    // Shown without having been hidden: nothing of ours to undo.
+    if (!m_scaleWhenHidden) return;
+    engine::Time::SetTimeScale(*m_scaleWhenHidden);
+    m_scaleWhenHidden.reset();
 }
 
 void FBMgr::Log_FB_Event(const std::string& eventName, const std::optional<engine::AppEventValue>& obj,

@@ -19,6 +19,9 @@ public:
     /// The host calls this when the game loses focus (true) and regains it (false).
     void OnPause(bool pauseStatus);
     void InitCallback();
+    /// The SDK covers (false) or uncovers (true) the game: time stops while it is hidden, and
+    /// showing it again restores the time scale that was in force when it was hidden (a pause or
+    /// a slow motion included), not a plain 1.
     void OnGameShown(bool isGameShown);
     /// With both a value and a parameter name: an event with that one parameter; else a plain one.
     void Log_FB_Event(const std::string& eventName,
@@ -29,4 +32,8 @@ public:
 
     std::vector<std::string> storedEvent;
     std::vector<std::pair<std::string, Params>> storedComplexEvent;
+
+private:
+    /// The time scale in force when the game was hidden; empty while it is shown.
+    std::optional<float> m_scaleWhenHidden;
 };

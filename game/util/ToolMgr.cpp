@@ -58,12 +58,10 @@ int ToolMgr::Range(int min, int max) {
 
 int ToolMgr::RangeWithMax(int min, int max) {
     if (min > max) std::swap(min, max);
-    if (max == std::numeric_limits<int>::max()) {
-        // max + 1 would overflow: draw one below from the shifted range instead.
-        if (min == max) return max;
-        return engine::Random::Range(min - 1, max) + 1;
-    }
-    return engine::Random::Range(min, max + 1);
+    // Both ends included: the span can be one more than an int holds (the whole int range), so it
+    // is counted, drawn and added back in 64 bits. Within an int it is the same draw as Range.
+    const int64_t span = static_cast<int64_t>(max) - static_cast<int64_t>(min) + 1;
+    return static_cast<int>(static_cast<int64_t>(min) + DrawBelow(span));
 }
 
 bool ToolMgr::RangeTrueOrFalse() {
@@ -133,19 +131,19 @@ std::string ToolMgr::GetLangDesc(engine::SystemLanguage lang) const {
         case L::Japanese:
             return "日本語";
         case L::Korean:
-            return "한국의";
+            return "한국어";
         case L::Portuguese:
             return "Português (BR)";
         case L::Romanian:
-            return "Português (PT)";
+            return "Română";
         case L::Russian:
             return "Русский";
         case L::SerboCroatian:
-            return "Español (AL)";
+            return "Srpskohrvatski";
         case L::Spanish:
             return "Español (ES)";
         case L::Turkish:
-            return "Türk";
+            return "Türkçe";
         case L::Ukrainian:
             return "Українська";
         default:

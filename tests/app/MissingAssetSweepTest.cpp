@@ -107,6 +107,9 @@ const std::vector<Absence>& Table() {
          "no player, so no knife in the slingshot"},
         {"Prefab/Knife.json", R::Main, R::Done, {"KnifeMgr: no knife template \"Prefab/Knife\""}, false,
          "nothing to throw"},
+        {"Prefab/KnifeLook/Item0.json", R::Done, R::Done,
+         {"KnifeLook: no look template \"Prefab/KnifeLook/Item0\"; the knife shows no look"}, false,
+         "the look of the knife in use on a fresh save: it flies unseen, colliders and all"},
         {"settings/physics.json", R::Main, R::Done, {"settings/physics.json] not found; using the built-in settings"},
          false, "the layer table: with every layer meeting every layer the knife sits ready but a press on it "
                 "reaches another collider first, so nothing can be thrown"},
@@ -136,6 +139,13 @@ const std::vector<Absence>& Table() {
         {"Prefab/white.json", R::Done, R::Done, {}, true, "the eggplant's effect; levels 1 and 2 have none"},
         {"Sound/BrickWall.wav", R::Done, R::Done, {}, true, "neither run hits a brick wall"},
         {"ResMap.txt", R::Done, R::Done, {}, true, "no flow of the game reads the name map"},
+        {"Prefab/KnifeLook/Item1.json", R::Done, R::Done, {}, true, "a shop item's knife; both runs use item 0's"},
+        {"Prefab/KnifeLook/Item2.json", R::Done, R::Done, {}, true, "a shop item's knife; both runs use item 0's"},
+        {"Prefab/KnifeLook/Item3.json", R::Done, R::Done, {}, true, "a shop item's knife; both runs use item 0's"},
+        {"Prefab/KnifeLook/Item4.json", R::Done, R::Done, {}, true, "a shop item's knife; both runs use item 0's"},
+        {"Prefab/KnifeLook/Item5.json", R::Done, R::Done, {}, true, "a shop item's knife; both runs use item 0's"},
+        {"Prefab/KnifeLook/Item6.json", R::Done, R::Done, {}, true, "a shop item's knife; both runs use item 0's"},
+        {"Prefab/KnifeLook/Item7.json", R::Done, R::Done, {}, true, "a shop item's knife; both runs use item 0's"},
     };
     return table;
 }

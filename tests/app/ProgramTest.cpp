@@ -63,6 +63,23 @@ TEST(Program, RunsHeadlessForSomeFramesAndReportsFrameTimes) {
     EXPECT_TRUE(std::filesystem::exists(data.File("slingslice.log")));
 }
 
+TEST(Program, QuittingDeliversTheQueuedSocialEvents) {
+    // A run that never loses focus: the level start logged during start-up waits in the social
+    // SDK's queue until the program quits, which counts as a pause and sends it.
+    TempDir data;
+    const ProgramRun r = Start("", "--headless --script \"" SLINGSLICE_SOURCE_DIR
+                                   "/tests/automation/repro/quit_delivers_events.txt\" --data-dir \"" +
+                                       data.Path() + "\"");
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::ifstream in(data.File("analytics.jsonl"));
+    std::vector<std::string> events;
+    for (std::string line; std::getline(in, line);) {
+        for (const char* ev : {"\"ActivateApp\"", "\"Level_Start\""})
+            if (line.find(ev) != std::string::npos) events.push_back(ev);
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"\"ActivateApp\"", "\"Level_Start\""}));
+}
+
 TEST(Program, AnUnknownSceneIsAStartFailure) {
     TempDir data;
     const ProgramRun r =

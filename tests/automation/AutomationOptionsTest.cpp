@@ -2,7 +2,11 @@
 // malformed or when they do not go together.
 #include <gtest/gtest.h>
 
+#include "data/LocalSave.h"
 #include "engine/platform/CommandLine.h"
+#include "progress/ShopItemInfo.h"
+#include "progress/ShopMgr.h"
+#include "support/GameFixture.h"
 #include "util/automation/Automation.h"
 
 namespace {
@@ -12,7 +16,7 @@ using engine::ParseCommandLine;
 TEST(AutomationOptions, AreReadFromTheCommandLine) {
     const auto r = ParseCommandLine({"--headless", "--autoplay", "3", "--report=json", "--record", "plan.txt",
                                      "--state-out", "end.json", "--memory-every", "50", "--jobs", "2",
-                                     "--search", "quick"});
+                                     "--search", "quick", "--use-item", "3"});
     ASSERT_TRUE(r.Ok()) << r.error;
     const AutomationOptions a = AutomationOptions::From(r.options, false);
     EXPECT_EQ(a.autoplay, 3);
@@ -22,6 +26,7 @@ TEST(AutomationOptions, AreReadFromTheCommandLine) {
     EXPECT_EQ(a.memoryEvery, 50);
     EXPECT_EQ(a.jobs, 2);
     EXPECT_TRUE(a.quickSearch);
+    EXPECT_EQ(a.useItem, 3);
     EXPECT_FALSE(a.windowed);
     EXPECT_TRUE(Automation(a).Active());
 
@@ -36,6 +41,7 @@ TEST(AutomationOptions, AreReadFromTheCommandLine) {
     ASSERT_TRUE(none.Ok());
     EXPECT_FALSE(Automation(AutomationOptions::From(none.options, false)).Active());
     EXPECT_FALSE(Automation(AutomationOptions::From(none.options, false)).FixedClock());
+    EXPECT_EQ(none.options.useItem, -1);
 }
 
 TEST(AutomationOptions, BadOnesAreRefusedWithOneLine) {
@@ -51,6 +57,8 @@ TEST(AutomationOptions, BadOnesAreRefusedWithOneLine) {
         {{"--memory-every", "-5"}, "--memory-every wants"},
         {{"--jobs", "0"}, "--jobs wants a number from 1 to 64"},
         {{"--search", "fast"}, "--search wants quick or full"},
+        {{"--use-item", "-1"}, "--use-item wants a shop item id (0 or more)"},
+        {{"--use-item", "sword"}, "--use-item wants a shop item id"},
         {{"--script", "a.txt", "--autoplay", "2"}, "--script and --autoplay cannot be used together"},
     };
     for (const auto& c : cases) {
@@ -61,6 +69,22 @@ TEST(AutomationOptions, BadOnesAreRefusedWithOneLine) {
         EXPECT_EQ(r.error.find('\n'), std::string::npos);
     }
     EXPECT_NE(engine::CommandLineUsage("slingslice").find("--autoplay N"), std::string::npos);
+}
+
+using AutomationPrepare = GameTest;
+
+// --use-item leaves what unlocking and choosing the item in the shop would, and keeps the rest.
+TEST_F(AutomationPrepare, TheItemToUseIsUnlockedAndChosenInTheStore) {
+    LocalSave::SetInt("Gold", 120);
+    AutomationOptions o;
+    o.useItem = 6;
+    Automation automation(o);
+    std::string error;
+    ASSERT_TRUE(automation.Prepare(*eng, dir.Path(), error)) << error;
+    EXPECT_EQ(LocalSave::GetInt(ShopMgr::USE_ITEM_ID, 0), 6);
+    EXPECT_TRUE(LocalSave::GetBool(std::string(ShopItemInfo::UNLOCK_KEY) + "6", false));
+    EXPECT_FALSE(LocalSave::GetBool(std::string(ShopItemInfo::UNLOCK_KEY) + "5", false));
+    EXPECT_EQ(LocalSave::GetInt("Gold", 0), 120);
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 //   - taps start and waits for the battle with the knife at rest;
 //   - presses the knife, drags it back over several frames, holds, lets go; the knife flies
 //     forward and the runway on screen changes;
-//   - plays the rest of level 1 to a win and taps next, so the game saves level 2;
+//   - plays the rest of level 1 to a win (the final wall and the strike each ask the browser for
+//     a vibration) and taps next, so the game saves level 2;
 //   - reloads the page and finds level 2 kept.
 // The throws are the ones the desktop program's autoplayer chooses for level 1 (it is run once,
 // headless, with a fresh data folder: --desktop, default $SLINGSLICE_DESKTOP or build/slingslice),
@@ -445,6 +446,13 @@ async function run(o) {
     await game.frames(60);
     await game.screenshot('game-over-later');
     check(over.level?.IsSucceed, `level 1 was lost in the browser with the autoplayer's throws (gold ${over.level?.Gold}); the desktop program won with them`);
+    if (!o.selfTest) {
+      // The vibration switch is on in a fresh save: the final wall and the strike each asked the
+      // browser for one buzz (the page keeps every request, whether or not the browser vibrates).
+      const buzzes = await game.page.evaluate(() => window.slingsliceVibrations || []);
+      check(JSON.stringify(buzzes) === '[50,80]', `the win asked for the vibrations [${buzzes}], not [50,80] (final wall, target)`);
+      log(`vibrations asked for: ${buzzes.join(', ')} ms`);
+    }
     const wall = (Date.now() - mainAt) / 1000;
     const sim = over.sim_seconds != null && main.sim_seconds != null ? over.sim_seconds - main.sim_seconds : null;
     log(`level 1 played in ${wall.toFixed(1)} s: ${over.frame - main.frame} frames (${((over.frame - main.frame) / wall).toFixed(1)} a second)${sim != null ? `, ${sim.toFixed(1)} s of game time` : ''}`);

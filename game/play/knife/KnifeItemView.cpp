@@ -165,6 +165,9 @@ void KnifeItemView::Refresh() {
     engine::Transform* tf = KnifeTF();
     if (!tf) return;
     PlayerItemView* player = Player();
+    // A glide back (or the final wall's sinking) still running would carry the knife away from
+    // its place again, and it was aimed at the place of the run's start.
+    StopOwnTweens();
     tf->SetPosition(KnifeRestPos());
     tf->SetLocalEulerAngles(engine::Vec3(0));
 
@@ -193,6 +196,11 @@ void KnifeItemView::Refresh() {
     limitZ = tf->Position().z - 0.1f;
     sliceObjList.clear();
     slicedList.clear();
+}
+
+void KnifeItemView::StopOwnTweens() {
+    if (engine::Transform* tf = KnifeTF()) engine::Tween::KillTweensOf(tf);
+    m_isRestoration = false;
 }
 
 engine::Vec3 KnifeItemView::ComputingResultantForce() const {
@@ -268,6 +276,8 @@ void KnifeItemView::m_Update() {
             }
         }
         if (isArrive) {
+            engine::GameObject* wall = curHit.HasCollider() ? curHit.gameObject() : nullptr;
+            if (wall && wall->Layer() == engine::Layers::NameToLayer("Wall")) ++wallBounces;
             nextDic = CalculateDirection(curHit, nextDic);
             tempAngle.y += rotateAngle;
             curHit = GetNextPoint(nextDic);
@@ -318,6 +328,10 @@ void KnifeItemView::ChangeFlyState(bool isFly) {
         Restoration();
         return;
     }
+    // A glide still under way would go on moving the knife in flight and, at its end, put the
+    // player back to Wait in the middle of the throw.
+    StopOwnTweens();
+    wallBounces = 0;
     nextDic = f;
     curHit.Clear();
     curHit = GetNextPoint(f);
@@ -376,6 +390,9 @@ void KnifeItemView::Rebound() {
 void KnifeItemView::Restoration() {
     engine::Transform* tf = KnifeTF();
     if (!tf) return;
+    // A release during a glide starts the glide again from where the knife is: the earlier one
+    // is stopped, so that only the last glide's end makes the knife ready and the player wait.
+    StopOwnTweens();
     m_isRestoration = true;
     std::weak_ptr<void> life = m_life;
     engine::Tween::Move(tf, KnifeRestPos(), 0.6f)

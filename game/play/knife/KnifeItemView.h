@@ -80,7 +80,7 @@ public:
     /// True while the knife glides back after a weak pull.
     bool IsRestoration() const { return m_isRestoration; }
 
-    /// Puts the knife back into the slingshot for the next throw.
+    /// Puts the knife back into the slingshot for the next throw; whatever was moving it stops.
     void Refresh();
     /// One physics step.
     void m_Update();
@@ -148,6 +148,8 @@ public:
     float rotateAngle = 0;
     float y_offset = 0;
     int limit = 0;
+    /// Walls the knife has bounced off since its last launch (what the level check counts).
+    int wallBounces = 0;
     engine::RaycastHit curHit;
     engine::Vec3 center{0, 0, 0};
     engine::Vec3 nextDic{0, 0, 0};
@@ -168,6 +170,9 @@ public:
 private:
     /// Flags and numbers of a fresh throw (construction and Refresh).
     void ResetFlight();
+    /// Stops every tween that moves the knife (a glide back, the final wall's sinking) without
+    /// its completion; the knife no longer counts as gliding back.
+    void StopOwnTweens();
     /// The band's four points from the posts and the knife's anchors.
     void SetBandPoints();
     /// Band points 1 and 2 from the anchors.

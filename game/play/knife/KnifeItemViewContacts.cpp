@@ -19,6 +19,7 @@
 #include "play/level/PlayFxProxy.h"
 #include "play/level/PlayerMgr.h"
 #include "util/SoundMgr.h"
+#include "util/VibrateMgr.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ constexpr float FINAL_WALL_FORCE = 30.0f;
 constexpr float BRICK_FORCE = 80.0f;
 constexpr float BURST_RADIUS = 5.0f;
 constexpr float SLICE_FX_TIME = 0.3f;
+/// How much deeper than the floor the knife may sink over a sunken zone.
+constexpr float SINK_DEPTH = 2.0f;
 
 bool Contains(const std::vector<engine::Ref<engine::GameObject>>& list, const engine::GameObject* go) {
     for (const auto& r : list)
@@ -39,6 +42,11 @@ bool Contains(const std::vector<engine::Ref<engine::GameObject>>& list, const en
 
 bool IsNamedKnife(const engine::Transform* tf) {
     return tf && tf->gameObject()->Name() == "knife";
+}
+
+/// Whether `p` lies over the box `b` seen from above (x and z; its faces count as inside).
+bool IsOverFootprint(const engine::Bounds& b, const engine::Vec3& p) {
+    return std::abs(p.x - b.center.x) <= b.size.x * 0.5f && std::abs(p.z - b.center.z) <= b.size.z * 0.5f;
 }
 
 bool IsSolidTag(const std::string& tag) {
@@ -80,6 +88,7 @@ void KnifeItemView::OnHitFinalTarget(engine::Collider& collider) {
     LevelInfo* level = LevelMgr::Instance().CurLevelInfo();
     level->SetIsOver(true);
     SoundMgr::TryPlaySound(SoundMgr::SOUND_TARGET);
+    VibrateMgr::TryVibrate(VibrateMgr::TARGET_MS);
     engine::Ref<engine::Transform> target = collider.transform();
     engine::Ref<engine::GameObject> knife = m_itemGO;
     std::weak_ptr<void> life = m_life;
@@ -99,6 +108,7 @@ void KnifeItemView::OnHitFinalTarget(engine::Collider& collider) {
 void KnifeItemView::OnHitFinalWall(engine::Collider& collider) {
     LevelInfo* level = LevelMgr::Instance().CurLevelInfo();
     SoundMgr::TryPlaySound(SoundMgr::SOUND_FINAL_WALL);
+    VibrateMgr::TryVibrate(VibrateMgr::FINAL_WALL_MS);
     engine::GameObject* wall = collider.gameObject();
     engine::Transform* parent = wall->transform()->Parent();
     engine::Transform* rootTf = parent ? parent->Find(wall->Name() + "_root") : nullptr;
@@ -137,6 +147,7 @@ void KnifeItemView::OnHitBrickWall(engine::Collider& collider) {
     if (!level->IsSucceed()) return;
     level->SetIsSucceed(false);
     SoundMgr::TryPlaySound(SoundMgr::SOUND_BRICK_WALL);
+    VibrateMgr::TryVibrate(VibrateMgr::BRICK_WALL_MS);
     y_offset = 9999;
     if (engine::GameObject* s = m_slicer.Get())
         if (engine::CapsuleCollider* cap = s->GetComponent<engine::CapsuleCollider>())
@@ -183,14 +194,17 @@ void KnifeItemView::OnTriggerStay(engine::Collider& collider, engine::Transform*
     if (!level || !other || !knife) return;
     const std::string& tag = other->Tag();
     if (level->IsSucceed() && tag == "Sunkens") {
-        if (speed == 0 && !isTurnBack) {
-            const engine::Bounds b = collider.Bounds();
-            if (std::abs(knife->Position().z - b.center.z) < b.size.z / 1.7f) {
-                level->SetIsSucceed(false);
-                LevelDelay(FAIL_OVER_DELAY, [] { Send::SendMsg(SendType::LevelOver); });
-            }
+        // Only the knife's own point counts: over the zone's footprint it sinks deeper and a rest
+        // there loses; beside it, on solid ground, the cutting collider may overlap the zone and
+        // nothing happens. Once below the floor inside the zone it stays in it, even if its creep
+        // carries its point past the edge.
+        const bool inZone = IsOverFootprint(collider.Bounds(), knife->Position()) ||
+                            (y_offset == SINK_DEPTH && knife->Position().y < Y_MIN);
+        if (inZone && speed == 0 && !isTurnBack) {
+            level->SetIsSucceed(false);
+            LevelDelay(FAIL_OVER_DELAY, [] { Send::SendMsg(SendType::LevelOver); });
         }
-        y_offset = 2;
+        y_offset = inZone ? SINK_DEPTH : 0;
     }
     if (IsSolidTag(tag) || !isFlyState) return;
     if (!Contains(sliceObjList, other)) {

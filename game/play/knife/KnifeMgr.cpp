@@ -8,11 +8,14 @@
 #include "engine/render/Renderer.h"
 #include "frame/CoDelegator.h"
 #include "frame/DelayProxy.h"
+#include "frame/GameStateMgr.h"
 #include "frame/Send.h"
 #include "play/knife/KnifeItemView.h"
+#include "play/knife/KnifeLook.h"
 #include "play/level/GameObjectPool.h"
 #include "play/level/LevelMgr.h"
 #include "play/level/PlayerMgr.h"
+#include "progress/ShopMgr.h"
 
 namespace {
 constexpr const char* KNIFE_PATH = "Prefab/Knife";
@@ -65,6 +68,7 @@ void KnifeMgr::InitMsg() {
     Send::RegisterMsg(SendType::KnifeStop, BroadcastCallBack(this, &KnifeMgr::OnKnifeStop));
     Send::RegisterMsg(SendType::ChangeKnifeWaitState, BroadcastCallBack(this, &KnifeMgr::OnChangeWaitState));
     Send::RegisterMsg(SendType::KnifeTurnBack, BroadcastCallBack(this, &KnifeMgr::OnKnifeTurnBack));
+    Send::RegisterMsg(SendType::UseItemChange, BroadcastCallBack(this, &KnifeMgr::OnUseItemChange));
 }
 
 void KnifeMgr::ClearMsg() {
@@ -75,6 +79,7 @@ void KnifeMgr::ClearMsg() {
     Send::UnregisterMsg(SendType::ChangeKnifeWaitState,
                         BroadcastCallBack(this, &KnifeMgr::OnChangeWaitState));
     Send::UnregisterMsg(SendType::KnifeTurnBack, BroadcastCallBack(this, &KnifeMgr::OnKnifeTurnBack));
+    Send::UnregisterMsg(SendType::UseItemChange, BroadcastCallBack(this, &KnifeMgr::OnUseItemChange));
 }
 
 engine::GameObject* KnifeMgr::DotPoint(int i) const {
@@ -91,6 +96,8 @@ void KnifeMgr::OnCreateKnife(const Payload&) {
     }
     engine::GameObject* go = engine::Instantiate(*knifePrefab);
     if (!go) return;
+    // The item in use is read as each knife is made: a choice in the shop shows from the next one.
+    KnifeLook::Apply(go, ShopMgr::Instance().UseItemId());
     itemView = std::make_unique<KnifeItemView>(go);
     isWait = false;
 }
@@ -139,4 +146,10 @@ void KnifeMgr::OnKnifeTurnBack(const Payload& objs) {
     if (!itemView) return;
     itemView->isTurnBack = value;
     itemView->isStop = false;
+}
+
+void KnifeMgr::OnUseItemChange(const Payload&) {
+    if (!itemView || !itemView->ItemGO() || itemView->isFlyState) return;
+    if (GameStateMgr::Instance().curState != GameState::Main) return;
+    KnifeLook::Replace(itemView->ItemGO(), ShopMgr::Instance().UseItemId());
 }

@@ -1,7 +1,8 @@
 // The knife manager: owns the one knife that exists at a time and the 64 aiming dots that the
 // knife's aiming line reuses. It creates and destroys the knife on request, forwards the throw
 // request to it and, when the knife has come to rest, fixes where the player runs next and one
-// second later tells the player to run there.
+// second later tells the player to run there. Each knife is made with the look of the shop item in
+// use at that moment (KnifeLook).
 //
 // Promises:
 // - The dots are made once by Init (children of one "Dots" object, renderers off) and live for the
@@ -59,6 +60,9 @@ public:
     void OnKnifeStop(const Payload& objs);
     void OnChangeWaitState(const Payload& objs);
     void OnKnifeTurnBack(const Payload& objs);
+    /// In the main window (no play going on) the knife at rest takes the new item's look at once,
+    /// as a preview; in play the choice waits for the next knife.
+    void OnUseItemChange(const Payload& objs);
 
 private:
     friend class Singleton<KnifeMgr>;

@@ -4,7 +4,8 @@
 //
 // Promises: every release hides the aiming dots and clears IsPressing (so a press refused or taken
 // at an odd moment never leaves the knife following a pointer nobody holds); ChangeFlyState is sent
-// only when the player is in Drag at the release.
+// only when the player is in Drag at the release. A new relay starts not pressed, and a press it
+// takes in its first frame (pointers are dispatched before first-frame hooks run) is kept.
 #pragma once
 
 #include "engine/assets/ComponentRegistry.h"
@@ -18,7 +19,6 @@ public:
     bool IsPressing() const { return m_isPressing; }
     void SetIsPressing(bool value) { m_isPressing = value; }
 
-    void Start() override { m_isPressing = false; }
     void OnMouseDown() override;
     void OnMouseUp() override;
 

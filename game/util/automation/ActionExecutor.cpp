@@ -83,11 +83,13 @@ bool ActionExecutor::PixelOnKnife(engine::Vec2& out) {
     if (!knife || !knife->ItemGO() || !knife->slicer() || !cam) return false;
     engine::UiSystem* ui = engine::UiSystem::Find();
     // The same test as a press: the topmost window element takes it, else the first collider
-    // on the camera's ray.
-    // (The ray first: it is the cheaper test.)
+    // on the camera's ray. Against the world as the last physics step left it, which is what the
+    // press (dispatched after the frame's steps) meets: a pick that brought the world up to date
+    // here would change the steps to come, and a replay of what was done, which presses by
+    // pixels, would then play out differently. (The ray first: it is the cheaper test.)
     auto takesKnife = [&](const engine::Vec2& px) {
         const engine::Ray ray = cam->ScreenPointToRay(px);
-        engine::Collider* hit = engine::Physics::PickObject(ray.origin, ray.direction, 1000.0f);
+        engine::Collider* hit = engine::Physics::PickObjectAsStepped(ray.origin, ray.direction, 1000.0f);
         return hit && hit->gameObject() == knife->slicer() && !(ui && ui->ElementAt(px));
     };
     const engine::Vec3 s = cam->WorldToScreenPoint(knife->slicer()->transform()->Position());

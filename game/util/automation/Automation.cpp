@@ -13,10 +13,13 @@
 #include <fstream>
 #include <thread>
 
+#include "data/LocalSave.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PrefStore.h"
+#include "progress/ShopItemInfo.h"
+#include "progress/ShopMgr.h"
 #include "util/automation/ForkRunner.h"
 #include "util/automation/GameProbe.h"
 
@@ -48,6 +51,7 @@ AutomationOptions AutomationOptions::From(const engine::CommandLineOptions& o, b
     a.memoryEvery = o.memoryEvery;
     a.jobs = o.jobs;
     a.quickSearch = o.quickSearch;
+    a.useItem = o.useItem;
     a.windowed = windowed;
     return a;
 }
@@ -77,6 +81,11 @@ bool Automation::Prepare(engine::Engine& eng, const std::string& dataDir, std::s
     engine::PrefStore& store = engine::PrefStore::Shared();
     if (store.FilePath().empty() && !dataDir.empty())
         store.Open((std::filesystem::path(dataDir) / "prefs.txt").string());
+    if (m_o.useItem >= 0) {
+        // What unlocking and choosing it in the shop leaves in the store; the shop reads it at start.
+        LocalSave::SetBool(ShopItemInfo::UNLOCK_KEY + std::to_string(m_o.useItem), true);
+        LocalSave::SetInt(ShopMgr::USE_ITEM_ID, m_o.useItem);
+    }
     if (!m_o.record.empty() && !m_recorder.Open(m_o.record, error)) return false;
     auto record = [this](const ScriptAction& a, int) { m_recorder.Write(a); };
     m_exec.SetObserver(record);

@@ -9,7 +9,9 @@
 // - a recording (--record FILE) writes down the session's pointer input (in a window: the
 //   player's, through RecordFrame) and every action a script or the autoplayer carried out,
 //   as a script that replays the session exactly headless;
-// - --state-out FILE writes the state as JSON at the end (GameProbe::State).
+// - --state-out FILE writes the state as JSON at the end (GameProbe::State);
+// - --use-item N unlocks shop item N and makes it the item in use before the first scene, as the
+//   shop would (for screenshots and runs of a given knife).
 // While any of them is on, frames run on the fixed 1/60 s clock in the window too, so that a
 // session and its replay see the same frames.
 #pragma once
@@ -41,6 +43,7 @@ struct AutomationOptions {
     int memoryEvery = 0;       // print the resident memory every N levels (0 = never)
     int jobs = 0;              // candidate throws tried at once (0 = from the machine)
     bool quickSearch = false;  // the autoplayer's quick search (AutoPlayer::Options::Quick)
+    int useItem = -1;          // shop item unlocked and chosen before the start (-1: none)
     bool windowed = false;
 
     /// The automation options of the command line (`windowed`: the game runs in a window).
@@ -60,7 +63,8 @@ public:
     bool FixedClock() const { return Active(); }
 
     /// Before the first scene loads: reads the script and applies its screen size, opens the
-    /// recording, opens the preference store in the data folder if nothing has yet. False with
+    /// recording, opens the preference store in the data folder if nothing has yet, and stores
+    /// the item to use. False with
     /// `error` when something cannot be started.
     bool Prepare(engine::Engine& eng, const std::string& dataDir, std::string& error);
     /// A windowed autoplay: starts the headless copy that plays ahead (`program` is this

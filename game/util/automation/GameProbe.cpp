@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Vibration.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RichText.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/UiSystem.h"
 #include "frame/GameStateMgr.h"
 #include "play/knife/KnifeItemView.h"
+#include "play/knife/KnifeLook.h"
 #include "play/knife/KnifeMgr.h"
 #include "play/knife/PressProxy.h"
 #include "play/level/LevelMgr.h"
@@ -197,6 +199,11 @@ bool GameProbe::KnifeFlying() {
     return k && k->isFlyState;
 }
 
+int GameProbe::KnifeWallBounces() {
+    const KnifeItemView* k = KnifeMgr::Instance().ItemView();
+    return k ? k->wallBounces : 0;
+}
+
 bool GameProbe::ReadyToThrow() {
     if (GameStateMgr::Instance().curState != GameState::Battle) return false;
     const LevelInfo* info = LevelMgr::Instance().CurLevelInfo();
@@ -247,6 +254,7 @@ json GameProbe::State() {
         kj["state"] = KnifeStateText();
         kj["speed"] = k->speed;
         kj["force"] = k->force;
+        kj["look"] = KnifeLook::Shown(k->ItemGO());
         j["knife"] = kj;
     } else {
         j["knife"] = nullptr;
@@ -275,6 +283,8 @@ json GameProbe::State() {
             task->taskState == TaskState::Complete ? "Complete" : "Doing";
     j["tasks"] = tasks;
     j["item_in_use"] = ShopMgr::Instance().UseItemId();
+    // Every vibration asked of the platform so far (milliseconds, in order).
+    j["vibrations"] = engine::Vibration::Requests();
     j["windows"] = WindowMgr::Instance().OpenList();
     j["texts"] = VisibleTexts();
     j["hash"] = HashText(StateHash());

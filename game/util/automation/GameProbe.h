@@ -44,8 +44,12 @@ public:
 
     /// A throw can start: in Battle, the level going on, the player waiting, the knife at rest
     /// in the slingshot (not aimed, flying, stopped, turning back or gliding back) and no window
-    /// element in front of it.
+    /// element in front of it. Then a press on the knife in the next frame takes: the knife
+    /// follows it. (The pick reads the world as the last step left it, so a knife put back a
+    /// moment ago counts from the frame after; the probe itself changes nothing.)
     static bool ReadyToThrow();
+    /// Walls the knife has bounced off since its last launch (0 without a knife).
+    static int KnifeWallBounces();
     /// The knife is flying.
     static bool KnifeFlying();
     /// "ready", "aiming", "flying", "stopped", "turning back", "gliding back" or "none".

@@ -19,14 +19,16 @@ nlohmann::json LevelReport::Json() const {
     j["result"] = win ? "win" : "lose";
     j["gold"] = gold;
     j["throws"] = throws;
+    j["bounced"] = bounced;
     j["sim_seconds"] = std::round(simSeconds * 100.0) / 100.0;
     return j;
 }
 
 std::string LevelReport::Text() const {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "level %d (template %d): %s, gold %d, %d throw%s, %.1f s", logLevel, level,
-                  win ? "win" : "lose", gold, throws, throws == 1 ? "" : "s", simSeconds);
+    std::snprintf(buf, sizeof buf, "level %d (template %d): %s, gold %d, %d throw%s (%d bounced), %.1f s",
+                  logLevel, level, win ? "win" : "lose", gold, throws, throws == 1 ? "" : "s", bounced,
+                  simSeconds);
     return buf;
 }
 
@@ -90,11 +92,19 @@ void LevelReporter::AfterFrame() {
     if (state == static_cast<int32_t>(GameState::Battle) && m_prevState != state) {
         m_inLevel = true;
         m_throws = 0;
+        m_bounced = 0;
         m_startFrame = engine::Time::FrameCount();
         m_prevShoot = shoot;
     }
-    if (m_inLevel && shoot && !m_prevShoot) ++m_throws;
+    if (m_inLevel && shoot && !m_prevShoot) {
+        ++m_throws;
+        m_throwBounced = false;
+    }
     m_prevShoot = shoot;
+    if (m_inLevel && !m_throwBounced && GameProbe::KnifeWallBounces() > 0) {
+        m_throwBounced = true;
+        ++m_bounced;
+    }
     if (m_inLevel && state == static_cast<int32_t>(GameState::GameOver) && m_prevState != state) {
         m_inLevel = false;
         LevelReport r;
@@ -105,6 +115,7 @@ void LevelReporter::AfterFrame() {
         r.win = info && info->IsSucceed();
         r.gold = info ? info->Gold() : 0;
         r.throws = m_throws;
+        r.bounced = m_bounced;
         r.simSeconds = static_cast<double>(engine::Time::FrameCount() - m_startFrame) / 60.0;
         ++m_reported;
         m_last = r;

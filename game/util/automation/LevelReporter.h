@@ -1,10 +1,11 @@
 // Watches the game frame by frame and writes one report per level played: when the game enters
-// the game-over state, the level's numbers, win or loss, its gold, the throws it took and the
-// simulated seconds from the start of the battle to the end. Read-only.
+// the game-over state, the level's numbers, win or loss, its gold, the throws it took (and how many
+// of them bounced off a wall) and the simulated seconds from the start of the battle to the end.
+// Read-only.
 //
-// Text form:  level 4 (template 1): win, gold 35, 5 throws, 24.5 s
+// Text form:  level 4 (template 1): win, gold 35, 5 throws (1 bounced), 24.5 s
 // JSON form (one object per line):
-//   {"log_level":4,"level":1,"result":"win","gold":35,"throws":5,"sim_seconds":24.5}
+//   {"log_level":4,"level":1,"result":"win","gold":35,"throws":5,"bounced":1,"sim_seconds":24.5}
 // At the end of a run, a summary of the progress and of every shop item: whether it can be had
 // (owned, or its unlock condition holds) and, when not, the stored counter that stops it:
 //   progress: wallet 1040, best score 1040, ...; shop: item 3 locked (Gold: Own 1200 gold: ...)
@@ -24,6 +25,8 @@ struct LevelReport {
     bool win = false;
     int gold = 0;
     int throws = 0;
+    /// Throws whose knife bounced off at least one wall.
+    int bounced = 0;
     double simSeconds = 0;
 
     nlohmann::json Json() const;
@@ -56,6 +59,8 @@ private:
     bool m_prevShoot = false;
     bool m_inLevel = false;
     int m_throws = 0;
+    int m_bounced = 0;
+    bool m_throwBounced = false;  // the current throw's knife has bounced off a wall
     uint64_t m_startFrame = 0;
     int m_reported = 0;
     LevelReport m_last;

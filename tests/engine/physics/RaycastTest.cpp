@@ -112,6 +112,22 @@ TEST_F(PhysicsTest, PickObjectTakesTheClosestColliderOfAnyLayer) {
     EXPECT_EQ(Physics::PickObject({0, 20, 0}, {0, 0, 1}, 100), nullptr);
 }
 
+// The observer's pick reads the world as the last step left it: a box moved since then is met
+// where it was until the next step (or an ordinary query) brings the world up to date.
+TEST_F(PhysicsTest, PickAsSteppedSeesTheWorldOfTheLastStep) {
+    GameObject* box = Box("box", {0, 0, 5}, {1, 1, 1}, true, 9);
+    Step();
+    box->transform()->SetPosition({4, 0, 5});
+    EXPECT_EQ(Physics::PickObjectAsStepped({0, 0, 0}, {0, 0, 1}, 100)->gameObject(), box);
+    EXPECT_EQ(Physics::PickObjectAsStepped({4, 0, 0}, {0, 0, 1}, 100), nullptr);
+    Step();
+    EXPECT_EQ(Physics::PickObjectAsStepped({0, 0, 0}, {0, 0, 1}, 100), nullptr);
+    EXPECT_EQ(Physics::PickObjectAsStepped({4, 0, 0}, {0, 0, 1}, 100)->gameObject(), box);
+    // The ordinary pick sees a move at once.
+    box->transform()->SetPosition({-4, 0, 5});
+    EXPECT_EQ(Physics::PickObject({-4, 0, 0}, {0, 0, 1}, 100)->gameObject(), box);
+}
+
 TEST_F(PhysicsTest, MeshColliderBuiltAtRunTimeIsHitAndTouched) {
     // A single quad in the x/y plane at z = 4, two triangles.
     GameObject* go = GameObject::Create("quad");

@@ -14,6 +14,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
+#include "frame/ManagerStartUp.h"
 #include "frame/Send.h"
 #include "frame/Singleton.h"
 #include "progress/CurrencyMgr.h"
@@ -64,16 +65,9 @@ protected:
 
     std::string SaveFile() const { return dir.File("prefs.txt"); }
 
-    /// Starts the game's progress part as start-up does, from what the store holds now.
-    void StartUp() {
-        GradeMgr::Instance().Init();
-        CurrencyMgr::Instance().Init();
-        ScoreMgr::Instance().Init();
-        ShopMgr::Instance().Init();
-        TaskMgr::Instance().Init();
-        SignMgr::Instance().Init();
-        SettingsMgr::Instance().Init();
-    }
+    /// Starts the game's progress part with the program's own start-up order, from what the
+    /// store holds now.
+    void StartUp() { ManagerStartUp::InitProgress(); }
 
     /// A later run: the store is read back from its file, then start-up runs again.
     void Restart() {

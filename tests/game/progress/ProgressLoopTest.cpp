@@ -313,6 +313,15 @@ TEST_F(ProgressLoopTest, LosingFocusPausesABattleOnly) {
     EXPECT_FALSE(PauseWindow::Instance()->hasOpen);
 }
 
+TEST_F(ProgressLoopTest, TheProgramsEndIsNoPauseOfTheBattle) {
+    Launch();
+    Step("start");
+    eng->ReportQuitting();  // as the program does after its last frame, before the state is written
+    EXPECT_FALSE(PauseWindow::Instance()->hasOpen);
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(WindowMgr::Instance().OpenList(), std::vector<std::string>{"BattleWindow"});
+}
+
 // Each stored counter and grade, negative in an otherwise good save: it reads as its floor with
 // a warning naming the key when it is first read (at start-up, or when a level ends for the
 // counters only play reads), and the save keeps every value it had; the bad one stays until the

@@ -82,6 +82,9 @@ TEST_F(ProgressTest, ABestScoreCompletesBestScoreTasks) {
     EXPECT_EQ(TaskMgr::Instance().GetTaskInfo(4)->CurValue(), 150);
 }
 
+// Tasks due when the tasks load complete there and then. StartUp runs the program's own order
+// (ManagerStartUp), so a start-up that loads the tasks before the shop fails here: the items would
+// stay locked for good, their tasks being complete.
 TEST_F(ProgressTest, TasksAlreadyDueCompleteAtStartUpAndUnlockTheirItems) {
     LoadTask("1\tNothing\t0\n2\tGradeNum\t3\n");
     LoadShop("1\tTask\t1\tFree with task {0}\n2\tTask\t2\tGrade {0}\n");

@@ -6,6 +6,7 @@
 #include "engine/analytics/AnalyticsLog.h"
 #include "engine/analytics/GameAnalytics.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "support/ExpectLog.h"
 #include "util/FBMgr.h"
 
@@ -97,4 +98,24 @@ TEST_F(AnalyticsTest, LinesAreAppendedToTheFileAsJson) {
     EXPECT_EQ(ev["progression01"], "4");
     EXPECT_TRUE(ev.contains("time"));
     AnalyticsLog::SetPath("");
+}
+
+TEST_F(AnalyticsTest, ShowingTheGameAgainRestoresTheTimeScaleInForceWhenItWasHidden) {
+    mgr->OnPause(true);  // initialises the SDK, which keeps the hide callback
+    ASSERT_TRUE(FacebookSdk::IsInitialized());
+    // Normal play, a paused game and a slow motion each come back as they were.
+    for (const float before : {1.0f, 0.0f, 0.3f}) {
+        SCOPED_TRACE(before);
+        engine::Time::SetTimeScale(before);
+        FacebookSdk::SimulateHide(false);
+        EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+        FacebookSdk::SimulateHide(false);  // hidden twice: the first scale is the one kept
+        FacebookSdk::SimulateHide(true);
+        EXPECT_EQ(engine::Time::TimeScale(), before);
+    }
+    // Shown without a hide before it: the scale in force stays.
+    engine::Time::SetTimeScale(0.5f);
+    FacebookSdk::SimulateHide(true);
+    EXPECT_EQ(engine::Time::TimeScale(), 0.5f);
+    engine::Time::SetTimeScale(1.0f);
 }

@@ -168,6 +168,17 @@ TEST_F(ToolMgrTest, RangesAndCoinFlip) {
     EXPECT_EQ(Outcomes([] { return ToolMgr::RangeTrueOrFalse() ? 1 : 0; }), (std::set<int>{0, 1}));
 }
 
+TEST_F(ToolMgrTest, RangeWithMaxOverTheWholeIntRangeDrawsFromAllOfIt) {
+    // The span is one more than an int holds; counting it in int wrapped twice and gave one value.
+    const int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    const std::set<int> drawn = Outcomes([&] { return ToolMgr::RangeWithMax(lo, hi); }, 1000);
+    EXPECT_GT(drawn.size(), 990u);
+    EXPECT_LT(*drawn.begin(), lo / 2);  // both far ends of the range come out
+    EXPECT_GT(*drawn.rbegin(), hi / 2);
+    const std::set<int> reversed = Outcomes([&] { return ToolMgr::RangeWithMax(hi, lo); }, 1000);
+    EXPECT_GT(reversed.size(), 990u);
+}
+
 TEST_F(ToolMgrTest, TimeDesc) {
     struct Case {
         float seconds;
@@ -197,13 +208,13 @@ TEST_F(ToolMgrTest, LanguageDisplayNames) {
         {L::Greek, "Ελληνικά"},
         {L::Italian, "Italiano"},
         {L::Japanese, "日本語"},
-        {L::Korean, "한국의"},
+        {L::Korean, "한국어"},
         {L::Portuguese, "Português (BR)"},
-        {L::Romanian, "Português (PT)"},
+        {L::Romanian, "Română"},
         {L::Russian, "Русский"},
-        {L::SerboCroatian, "Español (AL)"},
+        {L::SerboCroatian, "Srpskohrvatski"},
         {L::Spanish, "Español (ES)"},
-        {L::Turkish, "Türk"},
+        {L::Turkish, "Türkçe"},
         {L::Ukrainian, "Українська"},
         {L::English, "English"},
         {L::Afrikaans, "English"},

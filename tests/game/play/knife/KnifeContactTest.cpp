@@ -239,35 +239,55 @@ TEST_F(KnifeContactTest, FinalTargetMeasuresTheStrike) {
     EXPECT_NEAR(SentOf(SendType::LevelOver)[0].time - m.time, 1.2, 0.03);
 }
 
-// A knife at rest in a sunken zone of depth 1 loses the level when its z is within 1/1.7 of the
-// zone's centre (0.3 and 0.55 do, 0.65 does not); over the zone it may sink 2 deeper, and leaving
-// the zone takes that back.
-TEST_F(KnifeContactTest, RestingInASunkenZoneLoses) {
+// A sunken zone 2 wide and 1 deep: a knife whose point rests over its footprint (x and z) loses
+// the level, and over it the knife may sink 2 deeper. Beside it, on solid ground, the cutting
+// collider may overlap the zone's volume, but the knife neither sinks nor loses: once that was
+// judged by z alone, and a knife resting on the ground beside a pit lost the level.
+TEST_F(KnifeContactTest, OnlyAKnifeRestingOverASunkenZoneLoses) {
     const struct {
-        float dz;
-        bool fails;
-    } cases[] = {{0.3f, true}, {-0.55f, true}, {0.65f, false}, {-0.65f, false}};
+        float dx, dz;
+        bool over;
+    } cases[] = {
+        {0, 0.3f, true},   {0.9f, -0.45f, true}, {-0.99f, 0.49f, true},  // over the footprint
+        {0, 0.55f, false}, {0, -0.65f, false},                           // before or behind it
+        {1.1f, 0, false},  {-1.2f, 0.2f, false},                         // beside it, in line
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.dz);
+        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dz);
         level = UseFixtureLevel("Contacts");
         sent.clear();
         const Vec3 zone = Obj("Pit/SunkenZone")->GetComponent<engine::Collider>()->Bounds().center;
-        Knife()->ItemGO()->transform()->SetPosition(Vec3(zone.x, -1.0f, zone.z + c.dz));
-        // Still flying: no failure yet, only the extra depth.
+        Knife()->ItemGO()->transform()->SetPosition(Vec3(zone.x + c.dx, -0.1f, zone.z + c.dz));
+        // Still flying: no failure yet, only the extra depth over the zone.
         Knife()->speed = 0.1f;
         Stay("Pit/SunkenZone");
         EXPECT_TRUE(Level()->IsSucceed());
-        EXPECT_EQ(Knife()->y_offset, 2);
+        EXPECT_EQ(Knife()->y_offset, c.over ? 2 : 0);
         // At rest.
         Knife()->speed = 0;
         Stay("Pit/SunkenZone");
-        EXPECT_EQ(Level()->IsSucceed(), !c.fails);
+        EXPECT_EQ(Level()->IsSucceed(), !c.over);
         RunSeconds(1.1f);
-        EXPECT_EQ(CountSent(SendType::LevelOver), c.fails ? 1u : 0u);
+        EXPECT_EQ(CountSent(SendType::LevelOver), c.over ? 1u : 0u);
     }
+    // A knife that sank into the zone stays in it even when its creep carried its point just past
+    // the edge.
+    level = UseFixtureLevel("Contacts");
+    const Vec3 zone = Obj("Pit/SunkenZone")->GetComponent<engine::Collider>()->Bounds().center;
+    Knife()->ItemGO()->transform()->SetPosition(Vec3(zone.x, -0.1f, zone.z + 0.45f));
+    Knife()->speed = 0.1f;
+    Stay("Pit/SunkenZone");
+    Knife()->ItemGO()->transform()->SetPosition(Vec3(zone.x, -1.5f, zone.z + 0.52f));
+    Stay("Pit/SunkenZone");
+    EXPECT_EQ(Knife()->y_offset, 2);
+    Knife()->speed = 0;
+    Stay("Pit/SunkenZone");
+    EXPECT_FALSE(Level()->IsSucceed());
+
     // Leaving the zone while the level goes on resets the extra depth; a contact reported by the
     // child "knife" is not the slicer's and changes nothing.
     level = UseFixtureLevel("Contacts");
+    Knife()->ItemGO()->transform()->SetPosition(Vec3(zone.x, -0.1f, zone.z));
     Knife()->speed = 1;
     Stay("Pit/SunkenZone");
     Exit("Pit/SunkenZone");

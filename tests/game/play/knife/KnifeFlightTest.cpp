@@ -80,9 +80,15 @@ TEST_F(KnifeFlightTest, PullOfTwoSetsSpeedAndArc) {
                                         glm::inverse(engine::QuatFromEuler(Vec3(120, 0, 0))))),
                 0, 0.05f)
         << last.x << " " << last.y << " " << last.z;
-    // It came to rest at the floor on the distance the step rule gives.
-    EXPECT_LE(KnifePos().y, KnifeItemView::Y_MIN);
-    EXPECT_NEAR(pos.back().z - (PostsMid().z - 1.0f), RestDistance(2, PostsMid().y), 0.05f);
+    // It came to rest at the floor, 3.28 from where it was let go. Worked out from the rule: from
+    // y0 = 0.2, after n steps the knife stands at 0.2 + 0.04 n - 0.0025 n (n + 1) / 2, which is
+    // -0.19 at n = 39 and first at or below the floor (-0.2) at n = 40 (-0.25). Each step moves
+    // before it looks at the height, so step 41 still moves at full speed and then stops: 41
+    // moves of 4 x 0.02 = 0.08.
+    ASSERT_NEAR(PostsMid().y, 0.2f, 1e-5f);
+    EXPECT_NEAR(KnifePos().y, -0.25f, 1e-4f);
+    EXPECT_EQ(pos.size(), 41u);  // one entry per step, the last the one that stopped it
+    EXPECT_NEAR(pos.back().z - (PostsMid().z - 1.0f), 3.28f, 1e-3f);
 }
 
 // The drag limits: the knife never gets closer than 0.1 behind its rest point; sideways it may go

@@ -9,10 +9,14 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/physics/PieceHolder.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Vibration.h"
 #include "engine/ui/Text.h"
 #include "frame/Launch.h"
 #include "play/level/GameObjectPool.h"
+#include "progress/SettingsMgr.h"
 #include "ui/GameOverWindow.h"
+#include "util/VibrateMgr.h"
+#include "util/automation/GameProbe.h"
 
 using engine::Vec3;
 
@@ -94,16 +98,16 @@ public:
         return Vec3(0, 0, 0.5f * (lo + hi));
     }
 
-    /// A level load leaves the camera where the last level ended, ahead of the new slingshot (the
-    /// camera is not reset when a level loads: reported, not ours to change). Until that is mended,
-    /// the tests that go on to another level put it behind the new player themselves, as the first
-    /// level starts, and keep its controller's distance consistent.
-    void CameraBehindNewPlayer() {
+    /// A new level's player puts the camera behind it, at its camera point, wherever the last
+    /// level left the camera (far down the runway, following the knife or gliding back), and the
+    /// camera's controller measures its distance from there; nothing moves it on afterwards.
+    void ExpectCameraBehindNewPlayer() {
         engine::Transform* cam = engine::Camera::Main()->transform();
-        engine::Tween::KillTweensOf(cam);
-        cam->SetPosition(Player()->CameraPoint()->Position());
-        cam->SetRotation(Player()->CameraPoint()->Rotation());
-        MainCameraCtrl()->z_offset = Player()->ItemGO()->transform()->Position().z - cam->Position().z;
+        engine::Transform* point = Player()->CameraPoint();
+        EXPECT_LT(glm::length(cam->Position() - point->Position()), 1e-4f);
+        EXPECT_LT(engine::AngleBetween(cam->Rotation(), point->Rotation()), 0.01f);
+        EXPECT_NEAR(MainCameraCtrl()->z_offset,
+                    Player()->ItemGO()->transform()->Position().z - cam->Position().z, 1e-4f);
     }
 
     GameOverWindow* GameOver() const { return GameOverWindow::Instance(); }
@@ -168,10 +172,13 @@ TEST_F(KnifeGameTest, ThreeLevelsWonInTurnWrapToTheFirst) {
             EXPECT_EQ(shown[i], shown[i - 1] + 1);
         EXPECT_LE(shown.front(), 1);
 
+        // The camera ended the level over the final line; the new level puts it behind its player.
+        ASSERT_GT(engine::Camera::Main()->transform()->Position().z, 20.0f);
         ClickUi("Win_GameOverWindow/Root/View_WinView/btnNext");
         EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Battle);
-        CameraBehindNewPlayer();
+        ExpectCameraBehindNewPlayer();
         eng->RunFrames(40);  // the game-over window's close animation
+        ExpectCameraBehindNewPlayer();
     }
     EXPECT_EQ(LevelMgr::Instance().Level(), 1);
     EXPECT_EQ(LevelMgr::Instance().LogLevel(), 4);
@@ -209,8 +216,9 @@ TEST_F(KnifeGameTest, BrickWallLosesAndReplayRebuildsTheLevel) {
     engine::GameObject* oldLevel = Level()->ItemGO();
     ClickUi("Win_GameOverWindow/Root/View_LoseView/btnReplay");
     EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Battle);
-    CameraBehindNewPlayer();
+    ExpectCameraBehindNewPlayer();
     eng->RunFrames(40);
+    ExpectCameraBehindNewPlayer();
     EXPECT_EQ(LevelMgr::Instance().Level(), 1);
     EXPECT_EQ(LevelMgr::Instance().LogLevel(), 1);
     EXPECT_NE(Level()->ItemGO(), oldLevel);
@@ -333,6 +341,58 @@ TEST_F(KnifeGameTest, CameraFollowsTheKnifeAndReturnsBehindThePlayer) {
     EXPECT_NEAR(cam->Position().y, point.y, 1e-3f);
     EXPECT_NEAR(cam->Position().z, Level()->PlayerMovePoint().z - ctrl->z_offset, 1e-3f);
     EXPECT_NEAR(cam->Position().z, point.z, 1e-3f);  // right behind the player, as at the start
+}
+
+// The vibration switch, through whole plays: a brick wall that loses level 1, the replay won with
+// the final wall broken and the target struck. Switched on, each of the three buzzes once at its
+// moment and nothing else does (slicing fruit, the game-over window); switched off, none.
+TEST_F(KnifeGameTest, VibratesAtTheLossTheFinalWallAndTheStrikeOnlyWhenSwitchedOn) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "switch on" : "switch off");
+        if (!on) {
+            TearDown();
+            sent.clear();
+            SetUp();
+        }
+        engine::Vibration::ClearRecord();
+        SettingsMgr::Instance().SetOpenVirate(on);
+        StartFromMainScene(1);
+        auto buzzes = [on](std::vector<int> expected) { return on ? expected : std::vector<int>{}; };
+
+        Throw(PullAt(4, 0));
+        ASSERT_TRUE(AfterThrow());
+        EXPECT_EQ(engine::Vibration::Requests(), std::vector<int>{}) << "a throw that slices fruit";
+        engine::Transform* wall = Level()->ItemGO()->transform()->Find("BrickWalls/zhangai_1");
+        ASSERT_NE(wall, nullptr);
+        Throw(PullToRestAt(Vec3(wall->Position().x, 0, wall->Position().z + 1.5f)));
+        ASSERT_TRUE(eng->RunUntil([this] { return !Level()->IsSucceed(); }, 300));
+        EXPECT_EQ(engine::Vibration::Requests(), buzzes({VibrateMgr::BRICK_WALL_MS}));
+        ASSERT_TRUE(
+            eng->RunUntil([] { return GameStateMgr::Instance().curState == GameState::GameOver; }, 120));
+        eng->RunFrames(30);
+        EXPECT_EQ(engine::Vibration::Count(), on ? 1 : 0) << "the bricks falling on, the lose view";
+
+        ClickUi("Win_GameOverWindow/Root/View_LoseView/btnReplay");
+        eng->RunFrames(40);
+        engine::Vibration::ClearRecord();
+        for (int i = 0; i < 6 && !Level()->IsFinal(); ++i) {
+            Throw(PullAt(4, 0));
+            ASSERT_TRUE(AfterThrow());
+        }
+        ASSERT_TRUE(Level()->IsFinal());
+        EXPECT_EQ(engine::Vibration::Requests(), buzzes({VibrateMgr::FINAL_WALL_MS}));
+        Throw(PullAtTarget());
+        ASSERT_TRUE(eng->RunUntil([this] { return CountSent(SendType::MultiplyGold) > 0; }, 300));
+        EXPECT_EQ(engine::Vibration::Requests(), buzzes({VibrateMgr::FINAL_WALL_MS, VibrateMgr::TARGET_MS}));
+        ASSERT_TRUE(
+            eng->RunUntil([] { return GameStateMgr::Instance().curState == GameState::GameOver; }, 240));
+        EXPECT_TRUE(Level()->IsSucceed());
+        eng->RunFrames(60);
+        EXPECT_EQ(engine::Vibration::Count(), on ? 2 : 0) << "the win view";
+        EXPECT_EQ(GameProbe::State()["vibrations"],
+                  nlohmann::json(buzzes({VibrateMgr::FINAL_WALL_MS, VibrateMgr::TARGET_MS})))
+            << "the state dump";
+    }
 }
 
 }  // namespace

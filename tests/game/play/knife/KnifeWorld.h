@@ -27,6 +27,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/UiSystem.h"
 #include "frame/GameStateMgr.h"
+#include "frame/ManagerStartUp.h"
 #include "play/knife/KnifeItemView.h"
 #include "play/knife/KnifeMgr.h"
 #include "play/knife/PressProxy.h"
@@ -83,9 +84,7 @@ public:
 
     /// Start-up as the launch sequence does it (knife, player, then level), then the battle.
     void StartGame() {
-        KnifeMgr::Instance().Init();
-        PlayerMgr::Instance().Init();
-        LevelMgr::Instance().Init();
+        ManagerStartUp::InitPlay();
         EnterBattle();
         eng->RunFrames(2);
     }
@@ -212,7 +211,9 @@ public:
     }
 
     /// How far (horizontally) a knife launched with pull strength `f` from height `y0` travels
-    /// before it comes to rest on flat ground, following the flight's own step rule.
+    /// before it comes to rest on flat ground, following the flight's own step rule. An aiming aid
+    /// for tests that need a knife to land somewhere (PullToRestAt), not a measure of the flight:
+    /// KnifeFlightTest checks the flight against distances worked out by hand.
     static float RestDistance(float f, float y0, float yOffset = 0) {
         const float dt = engine::Time::FixedDeltaTime();
         float y = y0, ys = KnifeItemView::Y_CHANGE_SPEED, speed = f * KnifeItemView::SPEED * 0.5f, d = 0;

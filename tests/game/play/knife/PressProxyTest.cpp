@@ -110,4 +110,64 @@ TEST_F(PressProxyTest, APressDuringARunCannotLeaveTheKnifeTrailingThePointer) {
     EXPECT_LT(glm::length(KnifePos() - letGo), 1e-4f);
 }
 
+// A press taken late in the run, released 3 frames later with a weak pull: the knife starts to glide
+// back to where the player stood. The run's end resets the knife into the slingshot, and that
+// reset stops the glide: the knife stays at its new place and is ready, and a tap throws nothing.
+TEST_F(PressProxyTest, TheResetAfterARunStopsAGlideBackStillUnderWay) {
+    Record(SendType::ChangeFlyState);
+    Throw(PullAt(2.6f, 0));
+    ASSERT_TRUE(eng->RunUntil([this] { return Player()->State() == PlayerState::Move; }, 300));
+    eng->RunFrames(40);  // the glide (0.6 s) would outlast the rest of the run
+    ASSERT_TRUE(PressKnife());
+    engine::Input::FeedPointerMove(Screen(RestPos() + engine::Vec3(0, 0, -0.3f)));
+    eng->RunFrames(2);
+    Release();
+    ASSERT_TRUE(Knife()->IsRestoration());
+    ASSERT_TRUE(eng->RunUntil([this] { return Player()->State() == PlayerState::Wait; }, 120));
+    eng->RunFrames(60);
+    EXPECT_LT(glm::length(KnifePos() - RestPos()), 1e-4f);
+    EXPECT_FALSE(Knife()->IsRestoration());
+    EXPECT_EQ(Player()->State(), PlayerState::Wait);
+    // A plain tap: the knife at its place makes too weak a pull to throw.
+    ASSERT_TRUE(PressKnife());
+    Release();
+    EXPECT_EQ(Player()->State(), PlayerState::Drag);  // gliding the 0.1 back, not thrown
+    EXPECT_TRUE(Knife()->IsRestoration());
+    EXPECT_TRUE(RunUntilReady(60));
+    EXPECT_EQ(CountSent(SendType::ChangeFlyState), 3u);
+}
+
+// A new knife takes a press in its very first frame (the pointer is dispatched before the relay's
+// first-frame hook runs), and keeps it: the knife follows the pointer.
+TEST_F(PressProxyTest, APressInANewKnifesFirstFrameIsKept) {
+    Send::SendMsg(SendType::DestroyKnife);
+    Send::SendMsg(SendType::CreateKnife);
+    ASSERT_TRUE(PressKnife());
+    EXPECT_EQ(Player()->State(), PlayerState::Drag);
+    const engine::Vec3 before = KnifePos();
+    engine::Input::FeedPointerMove(Screen(RestPos() + engine::Vec3(0, 0, -1.0f)));
+    eng->RunFrames(3);
+    EXPECT_LT(KnifePos().z, before.z - 0.5f);
+}
+
+// A release during a glide back starts the glide again from where the knife is. Only the last
+// glide's end makes the knife ready and the player wait: the first one's end, while the knife
+// still moves, does not.
+TEST_F(PressProxyTest, AGlideRestartedByAReleaseEndsOnce) {
+    ASSERT_TRUE(PressKnife());
+    engine::Input::FeedPointerMove(Screen(RestPos() + engine::Vec3(0, 0, -0.3f)));
+    eng->RunFrames(8);
+    Release();
+    ASSERT_TRUE(Knife()->IsRestoration());
+    eng->RunFrames(20);
+    EXPECT_FALSE(PressKnife());  // refused while gliding back, but its release restarts the glide
+    Release();
+    eng->RunFrames(25);  // past the end of the first glide
+    EXPECT_TRUE(Knife()->IsRestoration());
+    EXPECT_EQ(Player()->State(), PlayerState::Drag);
+    EXPECT_GT(glm::length(KnifePos() - RestPos()), 1e-5f);
+    ASSERT_TRUE(RunUntilReady(60));
+    EXPECT_LT(glm::length(KnifePos() - RestPos()), 1e-4f);
+}
+
 }  // namespace

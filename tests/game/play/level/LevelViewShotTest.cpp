@@ -79,7 +79,7 @@ TEST_F(LevelViewShotTest, RunwayWallsAndFruitAreOnScreen) {
     EXPECT_GT(sand.r, 150);
     EXPECT_GT(sand.r, sand.b + 40);
     // Its side walls: grey stone.
-    for (float x : {-3.0f, 3.0f}) {
+    for (float x : {-2.05f, 2.05f}) {
         const Rgb wall = AtWorld(Vec3(x, 0.3f, 6.0f));
         EXPECT_LT(std::abs(wall.r - wall.b), 40) << x;
         EXPECT_LT(std::abs(wall.r - wall.g), 40) << x;
@@ -93,7 +93,7 @@ TEST_F(LevelViewShotTest, RunwayWallsAndFruitAreOnScreen) {
     const Rgb melon = AtWorld(Vec3(0.0f, 0.1f, 10.5f));
     EXPECT_GT(melon.g, melon.r);
     EXPECT_GT(melon.g, melon.b);
-    const Rgb banana = AtWorld(Vec3(1.6f, -0.1f, 8.0f));
+    const Rgb banana = AtWorld(Vec3(1.1f, -0.1f, 7.5f));
     EXPECT_GT(banana.r, 150);
     EXPECT_GT(banana.g, 120);
     EXPECT_LT(banana.b, banana.g - 60);

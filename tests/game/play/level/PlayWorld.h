@@ -8,6 +8,7 @@
 #include "data/LocalSave.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "frame/ManagerStartUp.h"
 #include "play/knife/KnifeItemView.h"
 #include "play/knife/KnifeMgr.h"
 #include "play/level/BattleMgr.h"
@@ -55,9 +56,7 @@ protected:
     }
     void StartLevel(int n) {
         LocalSave::SetInt("LEVEL", n);
-        KnifeMgr::Instance().Init();
-        PlayerMgr::Instance().Init();
-        LevelMgr::Instance().Init();
+        ManagerStartUp::InitPlay();
         BattleMgr::Instance().StartBattle();
         eng->RunFrames(2);
     }
