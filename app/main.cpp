@@ -31,6 +31,8 @@
 #include "engine/render/RenderSystem.h"
 #include "util/FBMgr.h"
 #include "util/automation/Automation.h"
+#include "util/automation/FrameStats.h"
+#include "util/automation/GameProbe.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -40,6 +42,7 @@
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/platform/sdl/SdlPointerTap.h"
 #include "engine/platform/sdl/SdlRumble.h"
+#include "engine/render/gl/GlRenderer.h"
 #endif
 
 namespace {
@@ -68,18 +71,44 @@ std::string CannotWriteIn(const std::string& dir) {
     return wrote ? std::string() : std::string(std::strerror(writeErr));
 }
 
-void PrintStats(std::vector<double> ms) {
-    if (ms.empty()) {
-        std::printf("frames: 0\n");
-        return;
+// Where the resident memory is now, from /proc/self/smaps: the peak, what the program allocated
+// (heap and other anonymous pages), and the pages of the GL driver's own code it touched (on a
+// software rasteriser, LLVM: file pages a phone's GPU driver does not have).
+std::string ResidentReport() {
+    std::FILE* f = std::fopen("/proc/self/smaps", "r");
+    if (!f) return "";
+    char line[512];
+    std::string name;
+    long anon = 0, driver = 0, files = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        long kb = 0;
+        if (std::sscanf(line, "Rss: %ld kB", &kb) == 1) {
+            const bool isDriver =
+                name.find("LLVM") != std::string::npos || name.find("/dri/") != std::string::npos;
+            (name.empty() || name[0] == '[' ? anon : isDriver ? driver : files) += kb;
+            continue;
+        }
+        unsigned long lo = 0, hi = 0;
+        int consumed = 0;
+        if (std::sscanf(line, "%lx-%lx %*s %*s %*s %*s %n", &lo, &hi, &consumed) == 2) {
+            name = consumed > 0 ? std::string(line + consumed) : std::string();
+            while (!name.empty() && (name.back() == '\n' || name.back() == ' '))
+                name.pop_back();
+        }
     }
-    std::sort(ms.begin(), ms.end());
-    auto at = [&ms](double q) {
-        const size_t i = static_cast<size_t>(q * static_cast<double>(ms.size() - 1) + 0.5);
-        return ms[std::min(i, ms.size() - 1)];
-    };
-    std::printf("frames: %zu  frame time median: %.2f ms  99th percentile: %.2f ms\n", ms.size(), at(0.5),
-                at(0.99));
+    std::fclose(f);
+    long peak = 0;
+    if (std::FILE* st = std::fopen("/proc/self/status", "r")) {
+        while (std::fgets(line, sizeof line, st))
+            if (std::sscanf(line, "VmHWM: %ld kB", &peak) == 1) break;
+        std::fclose(st);
+    }
+    char out[256];
+    std::snprintf(
+        out, sizeof out,
+        "resident: peak %.1f MiB; now %.1f MiB: allocated %.1f, GL driver code %.1f, other files %.1f\n",
+        peak / 1024.0, (anon + driver + files) / 1024.0, anon / 1024.0, driver / 1024.0, files / 1024.0);
+    return out;
 }
 
 }  // namespace
@@ -231,8 +260,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<double> frameMs;
-    if (opt.stats && opt.frames > 0) frameMs.reserve(static_cast<size_t>(opt.frames));
+    // --stats: each frame's own work (the wait for the frame pace left out), grouped by the game
+    // state the frame ended in, with what it drew.
+    FrameStats stats;
     for (int frame = 0; !eng.QuitRequested() && (opt.frames < 0 || frame < opt.frames); ++frame) {
         if (!automation.BeforeFrame()) break;
         if (renderer && !opt.screenshot.empty() && frame == opt.frames - 1)
@@ -242,9 +272,21 @@ int main(int argc, char** argv) {
         // so do automated runs, so that a session and its replay see the same frames.
         eng.RunFrame(opt.screenshot.empty() && !automation.FixedClock() ? -1.0 : 1.0 / 60.0);
         automation.AfterFrame();
-        if (opt.stats)
-            frameMs.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (opt.stats) {
+            FrameStats::Frame f;
+            f.workMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            if (renderer) {
+#if SLINGSLICE_HAS_DESKTOP
+                f.workMs = std::max(0.0, f.workMs - platform->LastPacingWaitMs());
+#endif
+                const DrawCounts counts = renderer->LastDrawCounts();
+                f.drawCalls = counts.drawCalls;
+                f.triangles = counts.triangles;
+                f.shadowTriangles = counts.shadowTriangles;
+            }
+            stats.Add(GameProbe::GameStateName(), f);
+        }
     }
 
     // Quitting is the last pause: what the social SDK's wrapper still holds goes out now.
@@ -255,7 +297,15 @@ int main(int argc, char** argv) {
                      opt.screenshot.c_str());
         rc = 1;
     }
-    if (opt.stats) PrintStats(std::move(frameMs));
+    if (opt.stats) {
+        std::fputs(stats.Format(renderer != nullptr).c_str(), stdout);
+        std::fputs(ResidentReport().c_str(), stdout);
+#if SLINGSLICE_HAS_DESKTOP
+        if (renderer && renderer->backend())
+            std::printf("renderer: %s\n",
+                        static_cast<GlRenderer*>(renderer->backend())->MemoryReport().c_str());
+#endif
+    }
     Vibration::Install(nullptr);
     AudioDevice::Install(nullptr);
     return rc;

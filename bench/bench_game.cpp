@@ -1,27 +1,34 @@
 // Game figures, on the shipped first level played headless as the program plays it:
 // - the knife's aiming step (every physics step while the knife is held: up to three ray casts
-//   against the wall layer and the 63 dots placed), next to three bare Bullet ray casts along the
-//   same path in a Bullet world holding the level's colliders, and their ratio;
+//   against the wall layer and the 63 dots placed), next to its floor: three bare Bullet ray casts
+//   along the same path in a Bullet world holding the level's colliders (the very shapes the
+//   engine's world built, cast with the same algorithm), plus 63 transform writes;
 // - one physics step with the level loaded (the world's step with its contacts, and the whole
-//   fixed step with every component's physics hook);
+//   fixed step with every component's physics hook), next to a bare Bullet dynamics world holding
+//   the same colliders and bodies stepped once;
 // - a whole level played headless (the autoplayer's throws for level 1, replayed from their
 //   recording): simulated seconds per second of wall time;
 // - the time from start to the main window: the program started until the main window's start
 //   button takes presses, headless and (desktop build, off-screen driver) in a window;
 // - peak memory: the resident peak of a process that played the level, and of the program while
 //   its autoplayer played it (the biggest of it and its tries).
-// The figures that are not Google Benchmark timings are printed first, one per line.
+// The figures that are not Google Benchmark timings are printed first, one per line; the goals
+// last, each figure beside the floor it must reach. `--timings-only` skips the figures measured in
+// processes of their own (for a profiler).
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +48,10 @@
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WorldEntries.h"
 #include "engine/render/PrismMesh.h"
 #include "play/knife/KnifeItemView.h"
 #include "play/knife/KnifeLook.h"
@@ -64,6 +74,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr const char* kStart = "Win_MainWindow/Root/btnStart";
+
+// What the goals table prints at the end (0: not measured).
+struct Goals {
+    double simPerWall = 0;           // level 1 played headless, simulated s per wall s
+    double simPerCpu = 0;            // the same per CPU second of the playing thread
+    double searchedThrow = 0;        // the slowest searched throw of --autoplay 1, seconds
+    double aim = 0, aimFloor = 0;    // ns
+    double step = 0, stepFloor = 0;  // ns
+};
+Goals g_goals;
 
 std::string AssetsDir() {
     const std::string here = __FILE__;
@@ -124,40 +144,50 @@ std::string PlanLevelOne() {
 struct Replay {
     int frames = 0;
     double wallSeconds = 0;
+    double cpuSeconds = 0;  // of the playing thread: what the work took, whatever else the machine ran
     long peakKb = 0;
     bool won = false;
 };
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // Plays the level from its script in a fresh process.
 Replay ReplayLevel(const std::string& plan) {
     const auto out = ForkRunner::Run(1, 1, [&](int) -> std::string {
         const std::string dir = MakeTempDir();
         int frames = 0;
-        double wall = 0;
+        double wall = 0, cpu = 0;
         bool won = false;
         {
             HeadlessGame game(AssetsDir(), dir);
             if (!game.Start()) return "";
             auto runner = ScriptRunner::FromText(plan);
             const auto t0 = Clock::now();
+            const double c0 = ThreadCpuSeconds();
             while (runner->BeforeFrame()) {
                 game.engine().RunFrame();
                 ++frames;
             }
             wall = SecondsSince(t0);
+            cpu = ThreadCpuSeconds() - c0;
             const LevelInfo* info = LevelMgr::Instance().CurLevelInfo();
             won = !runner->Failed() && GameProbe::GameStateName() == "GameOver" && info && info->IsSucceed();
         }
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
         char buf[128];
-        std::snprintf(buf, sizeof buf, "%d %.9f %ld %d", frames, wall, Automation::PeakKb(), won ? 1 : 0);
+        std::snprintf(buf, sizeof buf, "%d %.9f %.9f %ld %d", frames, wall, cpu, Automation::PeakKb(),
+                      won ? 1 : 0);
         return buf;
     });
     Replay r;
     int won = 0;
-    if (!out.empty() &&
-        std::sscanf(out[0].c_str(), "%d %lf %ld %d", &r.frames, &r.wallSeconds, &r.peakKb, &won) == 4)
+    if (!out.empty() && std::sscanf(out[0].c_str(), "%d %lf %lf %ld %d", &r.frames, &r.wallSeconds,
+                                    &r.cpuSeconds, &r.peakKb, &won) == 5)
         r.won = won == 1;
     return r;
 }
@@ -171,7 +201,7 @@ struct ProgramRun {
 // Starts the program with `args` (and `env` added), and times it until it prints a line that
 // starts with `marker` (or, with an empty marker, until it ends).
 ProgramRun RunProgram(std::vector<std::string> args, const std::vector<std::string>& env,
-                      const std::string& marker, bool window = false) {
+                      const std::string& marker, bool window = false, const std::string& stderrFile = "") {
     ProgramRun r;
     int fds[2];
     if (::pipe(fds) != 0) return r;
@@ -179,7 +209,8 @@ ProgramRun RunProgram(std::vector<std::string> args, const std::vector<std::stri
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
     posix_spawn_file_actions_addclose(&fa, fds[0]);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, stderrFile.empty() ? "/dev/null" : stderrFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<std::string> envs;
     for (char** e = environ; *e; ++e)
         envs.emplace_back(*e);
@@ -246,8 +277,11 @@ void PrintProcessFigures() {
         if (best.won) {
             const double sim = best.frames / 60.0;
             std::printf(
-                "  whole level played headless: %.1f s simulated in %.3f s: %.0f simulated s per wall s\n",
-                sim, best.wallSeconds, sim / best.wallSeconds);
+                "  whole level played headless (from the program's first frame): %.1f s simulated in %.3f s:"
+                " %.0f simulated s per wall s (%.0f per CPU s of the playing thread)\n",
+                sim, best.wallSeconds, sim / best.wallSeconds, sim / best.cpuSeconds);
+            g_goals.simPerWall = sim / best.wallSeconds;
+            g_goals.simPerCpu = sim / best.cpuSeconds;
             std::printf("  peak memory, one process playing the level: %.1f MB resident\n",
                         best.peakKb / 1024.0);
         } else {
@@ -291,11 +325,28 @@ void PrintProcessFigures() {
 
     std::error_code ec;
     std::filesystem::remove_all(dir + "/data", ec);
-    const ProgramRun autoplay = RunProgram(
-        {"--headless", "--autoplay", "1", "--data-dir", dir + "/data", "--assets", AssetsDir()}, {}, "");
-    if (autoplay.ok)
+    const std::string log = dir + "/autoplay.log";
+    const ProgramRun autoplay =
+        RunProgram({"--headless", "--autoplay", "1", "--data-dir", dir + "/data", "--assets", AssetsDir()},
+                   {}, "", false, log);
+    if (autoplay.ok) {
         std::printf("  peak memory, the program's autoplayer playing level 1: %.1f MB resident (%.1f s)\n",
                     autoplay.peakKb / 1024.0, autoplay.seconds);
+        // Its log gives each searched throw as "..., N candidates, M tries, S s".
+        std::ifstream in(log);
+        std::string line;
+        int searched = 0;
+        while (std::getline(in, line)) {
+            const size_t at = line.find(" tries, ");
+            if (line.find("AUTOPLAY: level") == std::string::npos || at == std::string::npos) continue;
+            g_goals.searchedThrow = std::max(g_goals.searchedThrow, std::atof(line.c_str() + at + 8));
+            ++searched;
+        }
+        if (searched > 0)
+            std::printf(
+                "  the autoplayer's searched throws (%d, level 1, up to 4 at once): the slowest %.2f s\n",
+                searched, g_goals.searchedThrow);
+    }
     std::filesystem::remove_all(dir, ec);
     std::printf("\n");
     std::fflush(stdout);
@@ -312,9 +363,21 @@ struct World {
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btCollisionWorld> bare;
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionShape>>
+        shapes;                              // stand-ins for colliders the world has no shape for
+    std::vector<btCollisionShape*> shapeOf;  // per object of `bare`, in order
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::vector<std::pair<engine::Vec3, engine::Vec3>> rays;  // origin, direction: the aimed path
+    // The same colliders in a bare Bullet dynamics world, bodies as bodies.
+    std::unique_ptr<btDefaultCollisionConfiguration> dynConfig;
+    std::unique_ptr<btCollisionDispatcher> dynDispatcher;
+    std::unique_ptr<btDbvtBroadphase> dynBroadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> dynSolver;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+    std::vector<std::unique_ptr<btCollisionObject>> dynObjects;
+    std::vector<std::unique_ptr<btMotionState>> motions;
+    // 63 plain objects under one parent, placed as the aiming step places its dots.
+    std::vector<engine::Transform*> plain;
     bool ready = false;
 };
 
@@ -335,10 +398,18 @@ void BuildBareWorld(World& w) {
     const int wall = engine::Layers::NameToLayer("Wall");
     for (engine::Transform* root : w.game->engine().scene().SceneRoots()) {
         for (engine::Collider* c : root->gameObject()->GetComponentsInChildren<engine::Collider>(false)) {
+            if (!c->InWorld()) continue;  // what the engine's world holds, no more
             btTransform t;
             t.setIdentity();
             std::unique_ptr<btCollisionShape> shape;
-            if (auto* box = dynamic_cast<engine::BoxCollider*>(c)) {
+            // The very shape the engine's world gave the collider, where it stands there.
+            const engine::detail::ColliderEntry* e = c->Entry();
+            const btCollisionObject* carrier =
+                e->body ? static_cast<const btCollisionObject*>(e->body->body.get()) : e->object.get();
+            btCollisionShape* same = carrier ? e->shape.get() : nullptr;
+            if (same) {
+                t = carrier->getWorldTransform();
+            } else if (auto* box = dynamic_cast<engine::BoxCollider*>(c)) {
                 engine::Transform* tf = box->transform();
                 const engine::Vec3 half = box->Size() * tf->LossyScale() * 0.5f;
                 shape = std::make_unique<btBoxShape>(Bt(glm::abs(half)));
@@ -350,16 +421,88 @@ void BuildBareWorld(World& w) {
                 shape = std::make_unique<btBoxShape>(Bt(b.Extents()));
                 t.setOrigin(Bt(b.center));
             }
+            btCollisionShape* used = same ? same : shape.get();
             auto obj = std::make_unique<btCollisionObject>();
-            obj->setCollisionShape(shape.get());
+            obj->setCollisionShape(used);
             obj->setWorldTransform(t);
             const bool isWall = c->gameObject()->Layer() == wall;
             w.bare->addCollisionObject(obj.get(), isWall ? 1 : 2, isWall ? 0xffff : 0xfffe);
-            w.shapes.push_back(std::move(shape));
+            if (shape) w.shapes.push_back(std::move(shape));
+            w.shapeOf.push_back(used);
             w.objects.push_back(std::move(obj));
         }
     }
     w.bare->updateAabbs();
+}
+
+// The level's colliders again, in a bare Bullet dynamics world: a collider on an object with a rigid
+// body is that body (dynamic with its mass, or kinematic when it follows its transform), the others
+// are static and asleep; triggers take no contact response; groups and masks follow the layer
+// table. Set up as a careful user of Bullet would: the floor is the least Bullet work for the
+// same world.
+// Only pairs that can push each other go to the narrow phase (the engine's world does the same;
+// it tests trigger overlaps on its own).
+void BareNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                      const btDispatcherInfo& info) {
+    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!a->hasContactResponse() || !b->hasContactResponse()) return;
+    if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+void BuildBareDynamics(World& w) {
+    w.dynConfig = std::make_unique<btDefaultCollisionConfiguration>();
+    w.dynDispatcher = std::make_unique<btCollisionDispatcher>(w.dynConfig.get());
+    w.dynDispatcher->setNearCallback(&BareNearCallback);
+    w.dynBroadphase = std::make_unique<btDbvtBroadphase>();
+    w.dynSolver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    w.dynamics = std::make_unique<btDiscreteDynamicsWorld>(w.dynDispatcher.get(), w.dynBroadphase.get(),
+                                                           w.dynSolver.get(), w.dynConfig.get());
+    w.dynamics->setGravity(Bt(engine::PhysicsSettings::Gravity()));
+    w.dynamics->setForceUpdateAllAabbs(false);
+    size_t shape = 0;
+    for (engine::Transform* root : w.game->engine().scene().SceneRoots()) {
+        for (engine::Collider* c : root->gameObject()->GetComponentsInChildren<engine::Collider>(false)) {
+            if (!c->InWorld() || shape >= w.shapeOf.size()) continue;
+            btCollisionShape* s = w.shapeOf[shape++];  // in the same order as BuildBareWorld
+            const btTransform t = w.objects[shape - 1]->getWorldTransform();
+            const int layer = c->gameObject()->Layer();
+            const int group = 1 << layer;
+            const int mask = static_cast<int>(engine::PhysicsSettings::CollisionMask(layer));
+            engine::Rigidbody* rb = c->gameObject()->GetComponent<engine::Rigidbody>();
+            if (rb && rb->Entry()) {
+                const bool dynamic = !rb->FollowsTransform();  // kinematic, or held by a PieceHolder
+                const btScalar mass = dynamic ? rb->Mass() : 0;
+                btVector3 inertia(0, 0, 0);
+                if (dynamic) s->calculateLocalInertia(mass, inertia);
+                auto motion = std::make_unique<btDefaultMotionState>(t);
+                auto body = std::make_unique<btRigidBody>(
+                    btRigidBody::btRigidBodyConstructionInfo(mass, motion.get(), s, inertia));
+                int flags = body->getCollisionFlags();
+                if (!dynamic) {
+                    flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+                    body->setActivationState(DISABLE_DEACTIVATION);
+                }
+                if (c->IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+                body->setCollisionFlags(flags);
+                w.dynamics->addRigidBody(body.get(), group, mask);
+                w.motions.push_back(std::move(motion));
+                w.dynObjects.push_back(std::move(body));
+            } else {
+                auto obj = std::make_unique<btCollisionObject>();
+                obj->setCollisionShape(s);
+                obj->setWorldTransform(t);
+                int flags = btCollisionObject::CF_STATIC_OBJECT;
+                if (c->IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+                obj->setCollisionFlags(flags);
+                obj->setActivationState(ISLAND_SLEEPING);  // never moves: no box to refresh each step
+                w.dynamics->addCollisionObject(obj.get(), group, mask);
+                w.dynObjects.push_back(std::move(obj));
+            }
+        }
+    }
+    w.dynamics->updateAabbs();
 }
 
 // Level 1 in battle, the knife held and pulled aside so that its path bounces off the walls.
@@ -401,6 +544,11 @@ bool SetUpWorld() {
     while (w.rays.size() < 3)
         w.rays.emplace_back(w.rays.empty() ? from : w.rays.back().first, engine::Vec3(0, 0, 1));
     BuildBareWorld(w);
+    BuildBareDynamics(w);
+    engine::GameObject* parent = engine::GameObject::Create("BenchPlain");
+    parent->transform()->SetPosition(from);
+    for (int i = 0; i < 63; ++i)
+        w.plain.push_back(engine::GameObject::Create("plain", parent->transform())->transform());
     w.ready = true;
     return true;
 }
@@ -426,7 +574,7 @@ void BM_BareBulletRays3(benchmark::State& state) {
             btCollisionWorld::ClosestRayResultCallback cb(a, b);
             cb.m_collisionFilterGroup = 1;
             cb.m_collisionFilterMask = 1;
-            cb.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
+            cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // as the engine casts
             w.bare->rayTest(a, b, cb);
             hits += cb.hasHit();
         }
@@ -436,6 +584,30 @@ void BM_BareBulletRays3(benchmark::State& state) {
 }
 BENCHMARK(BM_BareBulletRays3);
 
+// The aiming step's floor: the three bare casts, and 63 objects placed (as the dots are).
+void BM_AimingFloor(benchmark::State& state) {
+    if (!SetUpWorld()) return state.SkipWithError("no aiming knife on level 1");
+    World& w = TheWorld();
+    int hits = 0;
+    float phase = 0;
+    for (auto _ : state) {
+        for (const auto& [o, d] : w.rays) {
+            const btVector3 a = Bt(o), b = Bt(o + glm::normalize(d) * 1000.0f);
+            btCollisionWorld::ClosestRayResultCallback cb(a, b);
+            cb.m_collisionFilterGroup = 1;
+            cb.m_collisionFilterMask = 1;
+            cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // as the engine casts
+            w.bare->rayTest(a, b, cb);
+            hits += cb.hasHit();
+        }
+        phase += 0.001f;
+        for (size_t i = 0; i < w.plain.size(); ++i)
+            w.plain[i]->SetPosition(engine::Vec3(phase, 0.1f, static_cast<float>(i) * 0.3f));
+    }
+    benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_AimingFloor);
+
 void BM_PhysicsWorldStep(benchmark::State& state) {
     if (!SetUpWorld()) return state.SkipWithError("no level");
     engine::PhysicsWorld* physics = TheWorld().game->engine().GetSystem<engine::PhysicsWorld>();
@@ -443,6 +615,23 @@ void BM_PhysicsWorldStep(benchmark::State& state) {
         physics->PhysicsStep(engine::Time::kFixedStep);
 }
 BENCHMARK(BM_PhysicsWorldStep);
+
+// The physics step's floor: the bare dynamics world with the same colliders, stepped as ours is.
+void BM_BareBulletStep(benchmark::State& state) {
+    if (!SetUpWorld()) return state.SkipWithError("no level");
+    World& w = TheWorld();
+    for (auto _ : state)
+        w.dynamics->stepSimulation(engine::Time::kFixedStep, 0, engine::Time::kFixedStep);
+    int moving = 0, active = 0;
+    for (const auto& o : w.dynObjects) {
+        moving += btRigidBody::upcast(o.get()) != nullptr;
+        active += o->isActive();
+    }
+    state.counters["objects"] = static_cast<double>(w.dynObjects.size());
+    state.counters["bodies"] = moving;
+    state.counters["active"] = active;
+}
+BENCHMARK(BM_BareBulletStep);
 
 void BM_WholeFixedStep(benchmark::State& state) {
     if (!SetUpWorld()) return state.SkipWithError("no level");
@@ -488,6 +677,10 @@ public:
         for (const Run& r : runs) {
             if (r.benchmark_name() == "BM_AimingStep") aim = r.GetAdjustedRealTime();
             if (r.benchmark_name() == "BM_BareBulletRays3") bare = r.GetAdjustedRealTime();
+            if (r.benchmark_name() == "BM_AimingStep") g_goals.aim = r.GetAdjustedRealTime();
+            if (r.benchmark_name() == "BM_AimingFloor") g_goals.aimFloor = r.GetAdjustedRealTime();
+            if (r.benchmark_name() == "BM_PhysicsWorldStep") g_goals.step = r.GetAdjustedRealTime();
+            if (r.benchmark_name() == "BM_BareBulletStep") g_goals.stepFloor = r.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -502,12 +695,47 @@ public:
 
 }  // namespace
 
+// The goals, each measured figure beside its floor.
+void PrintGoals() {
+    auto row = [](const char* what, double value, const char* unit, const char* floor, bool met) {
+        if (value <= 0)
+            std::printf("  %-66s %12s   floor %-8s\n", what, "not measured", floor);
+        else
+            std::printf("  %-66s %10.2f%-2s   floor %-8s %s\n", what, value, unit, floor,
+                        met ? "met" : "NOT MET");
+    };
+    std::printf("\nGoals\n");
+    row("level 1 played headless, simulated s per wall s", g_goals.simPerWall, "x", ">= 1000",
+        g_goals.simPerWall >= 1000);
+    row("  the same per CPU s of the playing thread (a loaded machine)", g_goals.simPerCpu, "x", ">= 1000",
+        g_goals.simPerCpu >= 1000);
+    const double aim = g_goals.aimFloor > 0 ? g_goals.aim / g_goals.aimFloor : 0;
+    row("aiming step / (3 bare Bullet rays + 63 transform writes)", aim, "x", "<= 1.5", aim <= 1.5);
+    const double step = g_goals.stepFloor > 0 ? g_goals.step / g_goals.stepFloor : 0;
+    row("physics step with level 1 / bare Bullet step, same colliders", step, "x", "<= 1.1", step <= 1.1);
+    row("a searched throw of the autoplayer, 4 cores (slowest of level 1)", g_goals.searchedThrow, "s",
+        "<= 0.2", g_goals.searchedThrow <= 0.2);
+    std::printf("  %-66s %12s   floor %-8s\n", "500-level soak, peak RSS growth after the first round",
+                "soak.sh", "flat");
+}
+
 int main(int argc, char** argv) {
+    bool timingsOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--timings-only") {
+            timingsOnly = true;
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
+    }
     benchmark::Initialize(&argc, argv);
-    PrintProcessFigures();
+    if (!timingsOnly) PrintProcessFigures();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    PrintGoals();
     std::printf("peak memory of this benchmark process: %.1f MB resident\n", Automation::PeakKb() / 1024.0);
     return 0;
 }

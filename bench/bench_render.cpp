@@ -1,18 +1,40 @@
-// Renderer figures: the frame time of 1000 lit, shadowed, turning cubes at 540x960 next to the frame time
-// of an empty clear-and-swap frame on the same window, and their ratio, so the renderer's own
-// cost can be read apart from the platform's. Every timed frame ends with glFinish; both cases
-// are warmed up first (the first frame pays for shader compilation).
-// Runs on whatever display there is; without one it draws off screen (SDL_VIDEODRIVER=offscreen).
-// Options: --frames N (timed frames per case, default 200), --msaa N (default: as the game, that is
-// 4 on a GPU and none on a software rasteriser),
-// --shadow N (shadow map edge in texels; default as the game, from the screen size; 0 turns
-// shadows off).
+// Renderer figures, side by side in one run, on whatever display there is (without one it draws
+// off screen, SDL_VIDEODRIVER=offscreen); meant to run on two cores under Xvfb at 540x960:
+//   taskset -c 0,1 xvfb-run -a -s "-screen 0 540x960x24" build/bench_render
+// - frames in this process's window, every one ended with glFinish and timed from the start of
+//   the engine's frame to the end of the swap, nothing paced:
+//   - clear and swap alone (no camera);
+//   - the floor: 1000 lit, shadowed cubes turning on a ground plane;
+//   (beside each, the CPU time of all the process's threads in those frames: on a busy machine it
+//   tells the frame's own work from waiting for a core)
+//   - a real battle of level 1: the game plays the level with the autoplayer's throws (recorded
+//     first by the program, headless) and each frame is counted as aiming (the knife held, its
+//     dots shown), flying, or other, with its draw calls and triangles;
+// - start-up: the program started in a window until the main window is drawn and its START takes
+//   a press, next to a bare SDL window with a GL context shown once (both from the spawn, so
+//   loading the program counts), the median and range of several runs;
+// - memory: the resident peak of the program playing level 1 in a window, next to the bare
+//   window's, and what the renderer holds (shadow map, textures, buffers).
+// Each goal line prints the figure, its floor and their ratio.
+// Options: --frames N (timed frames per floor case, default 200), --runs N (start-up runs,
+// default 5; 0 leaves start-up and memory out), --msaa N, --shadow N (shadow map edge in texels; default as
+// the game).
+// `--bare-window` is the floor program itself: it opens the window, shows it, prints "shown".
 #if SLINGSLICE_HAS_DESKTOP
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,45 +49,152 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "util/automation/FrameStats.h"
+#include "util/automation/GameProbe.h"
+#include "util/automation/HeadlessGame.h"
+#include "util/automation/ScriptRunner.h"
+
+extern char** environ;
 
 using namespace engine;
 
 namespace {
 
-struct Figures {
-    double median = 0, mean = 0, p99 = 0;
+using Clock = std::chrono::steady_clock;
+constexpr const char* kStart = "Win_MainWindow/Root/btnStart";
+
+double MsSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// CPU time of every thread of this process (the rasteriser's included), in ms: on a busy machine
+// it tells the frame's own work from the time it waited for a core.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+std::string AssetsDir() {
+    const std::string here = __FILE__;
+    return here.substr(0, here.rfind("/bench/")) + "/assets";
+}
+
+std::string SelfPath() {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).string();
+}
+
+std::string ProgramPath() {
+    return (std::filesystem::path(SelfPath()).parent_path() / "slingslice").string();
+}
+
+std::string MakeTempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string dir = std::string(base && *base ? base : "/tmp") + "/slingslice-bench-XXXXXX";
+    return ::mkdtemp(dir.data()) ? dir : std::string();
+}
+
+// ---- programs in processes of their own ---------------------------------------------------------
+
+struct ProgramRun {
+    bool ok = false;
+    double ms = 0;    // from the spawn until the marker line
+    long peakKb = 0;  // ru_maxrss
 };
 
-// Times frames; `move` runs before each (untimed), so that the scene changes every frame and no
-// cached shadow map can be reused.
-Figures Measure(Engine& eng, RenderSystem& rs, int warmup, int frames, const std::function<void()>& move) {
-    for (int i = 0; i < warmup; ++i) {
-        move();
-        eng.RunFrame(1.0 / 60.0);
-        rs.backend()->Finish();
+// Starts `argv` (stdout read, stderr dropped) and times it until a line starting with `marker`
+// (empty: until it ends).
+ProgramRun RunProgram(std::vector<std::string> args, const std::string& marker,
+                      std::string* output = nullptr) {
+    ProgramRun r;
+    int fds[2];
+    if (::pipe(fds) != 0) return r;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+    posix_spawn_file_actions_addclose(&fa, fds[0]);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> envs;
+    for (char** e = environ; *e; ++e)
+        envs.emplace_back(*e);
+    envs.emplace_back("SDL_AUDIODRIVER=dummy");
+    std::vector<char*> argv, envp;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : envs)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    const auto t0 = Clock::now();
+    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(fds[1]);
+    if (rc != 0) {
+        ::close(fds[0]);
+        return r;
     }
+    std::string buf;
+    char chunk[4096];
+    bool seen = marker.empty();
+    for (;;) {
+        const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
+        if (n <= 0) break;
+        buf.append(chunk, static_cast<size_t>(n));
+        if (!seen && (buf.rfind(marker, 0) == 0 || buf.find("\n" + marker) != std::string::npos)) {
+            r.ms = MsSince(t0);
+            seen = true;
+        }
+    }
+    ::close(fds[0]);
+    if (output) *output = buf;
+    int status = 0;
+    rusage ru{};
+    ::wait4(pid, &status, 0, &ru);
+    if (marker.empty()) r.ms = MsSince(t0);
+    r.peakKb = ru.ru_maxrss;
+    r.ok = seen && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return r;
+}
+
+struct Spread {
+    double median = 0, lo = 0, hi = 0;
+    size_t n = 0;
+};
+// Median and range; `percentiles`: the range from the 1st to the 99th percentile, else all.
+Spread SpreadOf(const std::vector<double>& v, bool percentiles = false) {
+    Spread s;
+    if (v.empty()) return s;
+    s.n = v.size();
+    s.median = FrameStats::Quantile(v, 0.5);
+    s.lo = FrameStats::Quantile(v, percentiles ? 0.01 : 0.0);
+    s.hi = FrameStats::Quantile(v, percentiles ? 0.99 : 1.0);
+    return s;
+}
+
+// ---- frames in this process ---------------------------------------------------------------------
+
+// Times `frames` frames after `warmup` untimed ones; `move` runs before each (untimed).
+std::vector<double> TimeFrames(Engine& eng, RenderSystem& rs, int warmup, int frames,
+                               const std::function<void()>& move, std::vector<double>* cpu = nullptr) {
     std::vector<double> ms;
-    ms.reserve(static_cast<size_t>(frames));
-    for (int i = 0; i < frames; ++i) {
+    for (int i = 0; i < warmup + frames; ++i) {
         move();
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = Clock::now();
+        const double c0 = CpuMs();
         eng.RunFrame(1.0 / 60.0);
         rs.backend()->Finish();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (i < warmup) continue;
+        ms.push_back(MsSince(t0));
+        if (cpu) cpu->push_back(CpuMs() - c0);
     }
-    std::sort(ms.begin(), ms.end());
-    Figures f;
-    f.median = ms[ms.size() / 2];
-    f.p99 = ms[std::min(ms.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(ms.size())))];
-    for (double m : ms)
-        f.mean += m / static_cast<double>(ms.size());
-    return f;
+    return ms;
 }
 
 // 1000 cubes over a runway-like field in front of the camera, each in one of eight strong colours,
 // on a ground plane, under a shadow-casting sun.
-std::vector<Transform*> BuildScene() {
+std::vector<Transform*> BuildCubes() {
     std::vector<Transform*> cubes;
     GameObject* cam = GameObject::Create("Camera");
     cam->SetTag("MainCamera");
@@ -95,18 +224,150 @@ std::vector<Transform*> BuildScene() {
     return cubes;
 }
 
+std::unique_ptr<RenderBackend> MakeBackend(SdlPlatform& platform, int shadow) {
+    std::string error;
+    auto backend = platform.CreateRenderBackend(&error);
+    if (!backend) {
+        std::fprintf(stderr, "bench_render: no renderer: %s\n", error.c_str());
+        std::exit(1);
+    }
+    if (shadow >= 0) static_cast<GlRenderer*>(backend.get())->SetShadowMapSize(shadow);
+    return backend;
+}
+
+struct BattleFigures {
+    bool won = false;
+    FrameStats stats;  // groups "aiming", "flying", "other"
+    FrameStats cpu;    // the same frames' CPU time (all threads)
+    std::string memory;
+};
+
+// Level 1 played in this window from the recorded throws; frames grouped by the knife's state.
+BattleFigures PlayBattle(SdlPlatform& platform, int shadow, const std::string& plan, const std::string& dir) {
+    BattleFigures out;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    HeadlessGame game(AssetsDir(), dir);
+    Engine& eng = game.engine();
+    int w = 0, h = 0;
+    platform.DrawableSize(w, h);
+    eng.SetScreenSize(w, h);
+    eng.SetPlatform(&platform);
+    RenderSystem* rs = eng.AddSystem(std::make_unique<RenderSystem>(MakeBackend(platform, shadow)));
+    if (!game.Start()) return out;
+    auto runner = ScriptRunner::FromText(plan);
+    while (runner->BeforeFrame()) {
+        const auto t0 = Clock::now();
+        const double c0 = CpuMs();
+        eng.RunFrame(1.0 / 60.0);
+        rs->backend()->Finish();
+        FrameStats::Frame f, cpuFrame;
+        f.workMs = MsSince(t0);
+        cpuFrame.workMs = CpuMs() - c0;
+        const DrawCounts c = rs->LastDrawCounts();
+        f.drawCalls = c.drawCalls;
+        f.triangles = c.triangles;
+        f.shadowTriangles = c.shadowTriangles;
+        const std::string knife = GameProbe::KnifeStateText();
+        const bool battle = GameProbe::GameStateName() == "Battle";
+        const char* group = !battle             ? "other"
+                            : knife == "aiming" ? "aiming"
+                            : knife == "flying" ? "flying"
+                                                : "other";
+        out.stats.Add(group, f);
+        out.cpu.Add(group, cpuFrame);
+    }
+    out.won = !runner->Failed() && GameProbe::GameStateName() == "GameOver";
+    out.memory = static_cast<GlRenderer*>(rs->backend())->MemoryReport();
+    return out;
+}
+
+const FrameStats::Summary* Group(const std::vector<FrameStats::Summary>& all, const char* name) {
+    for (const auto& s : all)
+        if (s.group == name) return &s;
+    return nullptr;
+}
+
+int BareWindow() {
+    WindowOptions wo;
+    wo.title = "bench_render bare window";
+    std::string error;
+    auto platform = SdlPlatform::Create(wo, &error);
+    if (!platform) return 1;
+    Engine eng;
+    platform->PollEvents(eng);
+    platform->Present(eng);
+    std::printf("shown\n");
+    std::fflush(stdout);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 200, msaa = -1, shadow = -1;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    int frames = 200, runs = 5, msaa = -1, shadow = -1;
+    bool bare = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--bare-window")) bare = true;
+        if (i + 1 >= argc) continue;
         if (!std::strcmp(argv[i], "--frames")) frames = std::max(10, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--runs")) runs = std::max(0, std::atoi(argv[i + 1]));
         if (!std::strcmp(argv[i], "--msaa")) msaa = std::max(0, std::atoi(argv[i + 1]));
         if (!std::strcmp(argv[i], "--shadow")) shadow = std::max(0, std::atoi(argv[i + 1]));
     }
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Log::SetConsoleLevel(LogLevel::Warning);
+    if (bare) return BareWindow();
 
+    const std::string dir = MakeTempDir();
+    if (dir.empty()) return 1;
+    const std::string program = ProgramPath(), assets = AssetsDir();
+
+    // The autoplayer's throws for level 1, recorded headless (before this process has a window).
+    const std::string planFile = dir + "/plan.txt";
+    const ProgramRun planned =
+        RunProgram({program, "--headless", "--autoplay", "1", "--search", "quick", "--assets", assets,
+                    "--data-dir", dir + "/plan", "--record", planFile},
+                   "");
+    std::string plan;
+    {
+        std::ifstream in(planFile);
+        plan.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (!planned.ok || plan.empty())
+        std::fprintf(stderr, "bench_render: no recorded level 1 (%s)\n", program.c_str());
+
+    // Start-up and memory, each in fresh processes, one kind after the other, `runs` times.
+    const std::string startScript = dir + "/start.txt";
+    std::ofstream(startScript) << "until button " << kStart << " 6000\nhash\n";
+    std::vector<double> bareMs, startMs, bareKb, playKb;
+    std::string playReport;  // the program's own account of its memory (--stats)
+    for (int i = 0; i < runs; ++i) {
+        const ProgramRun b = RunProgram({SelfPath(), "--bare-window"}, "shown");
+        if (b.ok) {
+            bareMs.push_back(b.ms);
+            bareKb.push_back(static_cast<double>(b.peakKb));
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(dir + "/data", ec);
+        const ProgramRun s = RunProgram(
+            {program, "--assets", assets, "--data-dir", dir + "/data", "--script", startScript}, "hash ");
+        if (s.ok) startMs.push_back(s.ms);
+    }
+    for (int i = 0; i < std::min(runs, 3) && !plan.empty(); ++i) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir + "/data", ec);
+        std::string out;
+        const ProgramRun p = RunProgram(
+            {program, "--assets", assets, "--data-dir", dir + "/data", "--script", planFile, "--stats"}, "",
+            &out);
+        for (const char* key : {"resident: ", "renderer: "})
+            if (const size_t at = out.find(key); at != std::string::npos && i == 0)
+                playReport += "  " + out.substr(at, out.find('\n', at) - at + 1);
+        if (p.ok) playKb.push_back(static_cast<double>(p.peakKb));
+    }
+
+    // Frames in this process's window.
     WindowOptions wo;
     wo.vsync = false;
     wo.pace = false;
@@ -118,49 +379,94 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_render: no window: %s\n", error.c_str());
         return 1;
     }
-    Figures empty, full;
-    size_t items = 0;
-    double collectMs = 0;
+    std::printf("bench_render: %s\n", platform->Describe().c_str());
+    Spread clearSwap, cubes, cubesCpu;
+    DrawCounts cubeCounts;
+    int shadowUsed = 0;
     {
         Engine eng;
-        auto backend = platform->CreateRenderBackend(&error);
-        if (!backend) {
-            std::fprintf(stderr, "bench_render: no renderer: %s\n", error.c_str());
-            return 1;
-        }
-        auto* gl = static_cast<GlRenderer*>(backend.get());
-        if (shadow >= 0) gl->SetShadowMapSize(shadow);
         int w = 0, h = 0;
         platform->DrawableSize(w, h);
         eng.SetScreenSize(w, h);
         eng.SetPlatform(platform.get());
-        RenderSystem* rs = eng.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
-        std::printf("bench_render: %s\n", platform->Describe().c_str());
-
-        // Empty frame: no camera, so the renderer clears and the platform swaps.
-        empty = Measure(eng, *rs, 30, frames, [] {});
-        const std::vector<Transform*> cubes = BuildScene();
-        // Every cube turns a little each frame.
-        full = Measure(eng, *rs, 30, frames, [&cubes] {
-            for (Transform* t : cubes)
+        RenderSystem* rs = eng.AddSystem(std::make_unique<RenderSystem>(MakeBackend(*platform, shadow)));
+        clearSwap = SpreadOf(TimeFrames(eng, *rs, 30, frames, [] {}), true);
+        const std::vector<Transform*> boxes = BuildCubes();
+        // Every cube turns a little each frame, so no shadow map is kept.
+        std::vector<double> cpu;
+        const auto turn = [&boxes] {
+            for (Transform* t : boxes)
                 t->SetLocalRotation(QuatFromEuler(Vec3(0, 1.5f, 0)) * t->LocalRotation());
-        });
-        items = rs->LastItemCount();
-        shadow = gl->ShadowMapSize();
-        // The part of the frame spent collecting and sorting the scene, before any drawing.
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < 100; ++i)
-            items += RenderSystem::BuildFrame().ItemCount() * 0;
-        collectMs =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / 100;
+        };
+        cubes = SpreadOf(TimeFrames(eng, *rs, 30, frames, turn, &cpu), true);
+        cubesCpu = SpreadOf(cpu);
+        cubeCounts = rs->LastDrawCounts();
+        shadowUsed = static_cast<GlRenderer*>(rs->backend())->ShadowMapSize();
     }
-    std::printf("empty clear-and-swap frame: median %.3f ms  mean %.3f ms  p99 %.3f ms\n", empty.median,
-                empty.mean, empty.p99);
-    std::printf("1000 lit cubes (%zu drawn, shadow map %d): median %.3f ms  mean %.3f ms  p99 %.3f ms\n",
-                items, shadow, full.median, full.mean, full.p99);
-    std::printf("  of which collecting the scene: %.3f ms\n", collectMs);
-    std::printf("ratio (lit / empty, medians): %.1f x; renderer's own cost: %.3f ms a frame\n",
-                full.median / std::max(1e-6, empty.median), full.median - empty.median);
+    BattleFigures battle;
+    if (!plan.empty()) battle = PlayBattle(*platform, shadow, plan, dir + "/battle");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+
+    std::printf("frames (each ended with glFinish; median, in brackets the 1st to 99th percentile):\n");
+    std::printf("  clear and swap: %.2f ms\n", clearSwap.median);
+    std::printf(
+        "  1000 lit cubes (floor; shadow map %d): %.2f ms  (%.2f-%.2f)  CPU %.2f ms  %d draw calls, %lld "
+        "triangles\n",
+        shadowUsed, cubes.median, cubes.lo, cubes.hi, cubesCpu.median, cubeCounts.drawCalls,
+        static_cast<long long>(cubeCounts.triangles));
+    const auto all = battle.stats.Summaries();
+    const auto allCpu = battle.cpu.Summaries();
+    for (const char* g : {"aiming", "flying", "other"})
+        if (const auto* s = Group(all, g))
+            std::printf(
+                "  level 1, %s: %zu frames  median %.2f ms  99th percentile %.2f ms  CPU %.2f ms  draw calls "
+                "%d (at most %d)  triangles %lld (at most %lld), shadow pass %lld\n",
+                g, s->frames, s->medianMs, s->p99Ms, Group(allCpu, g)->medianMs, s->medianDrawCalls,
+                s->maxDrawCalls, static_cast<long long>(s->medianTriangles),
+                static_cast<long long>(s->maxTriangles), static_cast<long long>(s->medianShadowTriangles));
+    if (!battle.won) std::printf("  level 1 did not play to its end: battle figures incomplete\n");
+    if (!battle.memory.empty()) std::printf("renderer memory after level 1: %s\n", battle.memory.c_str());
+
+    const Spread bareStart = SpreadOf(bareMs), start = SpreadOf(startMs);
+    const Spread bareMem = SpreadOf(bareKb), playMem = SpreadOf(playKb);
+    std::printf("start-up (%zu runs; median, in brackets fastest to slowest):\n", start.n);
+    std::printf("  bare SDL window with a GL context, shown: %.0f ms (%.0f-%.0f)\n", bareStart.median,
+                bareStart.lo, bareStart.hi);
+    std::printf("  the program until the main window is drawn and START takes a press: %.0f ms (%.0f-%.0f)\n",
+                start.median, start.lo, start.hi);
+    std::printf(
+        "peak resident memory: bare window %.1f MiB; the program playing level 1 in a window %.1f MiB "
+        "(%.1f-%.1f)\n",
+        bareMem.median / 1024.0, playMem.median / 1024.0, playMem.lo / 1024.0, playMem.hi / 1024.0);
+
+    std::fputs(playReport.c_str(), stdout);
+
+    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    const auto* aim = Group(all, "aiming");
+    const auto* fly = Group(all, "flying");
+    std::printf("goals:\n");
+    if (aim)
+        std::printf(
+            "  aiming frame / 1000-cube floor: %.2f ms / %.2f ms = %.2f (goal <= 0.6); in CPU time %.2f\n",
+            aim->medianMs, cubes.median, ratio(aim->medianMs, cubes.median),
+            ratio(Group(allCpu, "aiming")->medianMs, cubesCpu.median));
+    if (fly)
+        std::printf(
+            "  flying frame: %.2f ms, 99th percentile %.2f ms (goal < 16.7 ms on two cores); "
+            "%.1f x clear and swap\n",
+            fly->medianMs, fly->p99Ms, ratio(fly->medianMs, clearSwap.median));
+    if (aim && fly)
+        std::printf(
+            "  triangles in a battle frame: aiming %lld, flying %lld, at most %lld (goal <= 25000); "
+            "shadow pass %lld more\n",
+            static_cast<long long>(aim->medianTriangles), static_cast<long long>(fly->medianTriangles),
+            static_cast<long long>(std::max(aim->maxTriangles, fly->maxTriangles)),
+            static_cast<long long>(fly->medianShadowTriangles));
+    std::printf("  start -> START takes a press / bare window: %.0f ms / %.0f ms = %.2f (goal <= 2)\n",
+                start.median, bareStart.median, ratio(start.median, bareStart.median));
+    std::printf("  peak RSS in a window / bare window: %.1f MiB / %.1f MiB = %.2f (goal <= 1.5)\n",
+                playMem.median / 1024.0, bareMem.median / 1024.0, ratio(playMem.median, bareMem.median));
     return 0;
 }
 #else

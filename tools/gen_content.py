@@ -190,13 +190,15 @@ def ground_tiles(z_start, z_end, pits):
     out = []
     for i, (cx, cz, w, d) in enumerate(tiles):
         shade = [0.87, 0.78, 0.56] if i % 2 == 0 else [0.84, 0.75, 0.53]
+        # Ground only receives shadows: a flat slab under everything would fill the whole shadow
+        # map for nothing.
         out.append(obj("ground%d" % (i + 1), pos=[cx, GROUND_Y - 0.25, cz], scale=[w, 0.5, d], layer="Ground",
-                       comps=[mesh("Box", shade), box_col([1, 1, 1])]))
+                       comps=[mesh("Box", shade, castShadows=False), box_col([1, 1, 1])]))
     verge_w = VERGE_HALF - RUNWAY_HALF
     for side, sign in (("L", -1), ("R", 1)):
         out.append(obj("verge" + side, pos=[sign * (RUNWAY_HALF + verge_w / 2), GROUND_Y - 0.25, (z_start + z_end) / 2],
                        scale=[verge_w, 0.5, z_end - z_start], layer="Ground",
-                       comps=[mesh("Box", [0.7, 0.66, 0.55]), box_col([1, 1, 1])]))
+                       comps=[mesh("Box", [0.7, 0.66, 0.55], castShadows=False), box_col([1, 1, 1])]))
     return out
 
 def lane_marks(z_end):
@@ -367,9 +369,11 @@ def env():
         obj("Sun", rot=[52, -35, 0], comps=[{"type": "DirectionalLight", "color": [1.0, 0.96, 0.88], "intensity": 1.05,
                                                "ambient": [0.55, 0.58, 0.66], "shadows": True, "shadowStrength": 0.5,
                                                "shadowDistance": 45}]),
-        obj("GrassL", pos=[-33.3, -0.45, 80], scale=[60, 0.5, 240], layer="Ground", comps=[mesh("Box", grass), box_col([1, 1, 1])]),
-        obj("GrassR", pos=[33.3, -0.45, 80], scale=[60, 0.5, 240], layer="Ground", comps=[mesh("Box", grass), box_col([1, 1, 1])]),
-        obj("FarField", pos=[0, -0.5, 210], scale=[140, 0.5, 40], comps=[mesh("Box", [0.4, 0.66, 0.34])]),
+        obj("GrassL", pos=[-33.3, -0.45, 80], scale=[60, 0.5, 240], layer="Ground",
+            comps=[mesh("Box", grass, castShadows=False), box_col([1, 1, 1])]),
+        obj("GrassR", pos=[33.3, -0.45, 80], scale=[60, 0.5, 240], layer="Ground",
+            comps=[mesh("Box", grass, castShadows=False), box_col([1, 1, 1])]),
+        obj("FarField", pos=[0, -0.5, 210], scale=[140, 0.5, 40], comps=[mesh("Box", [0.4, 0.66, 0.34], castShadows=False)]),
         obj("SkyBack", pos=[0, 25, 235], scale=[400, 80, 1], comps=[mesh("Box", [0.55, 0.78, 0.97], unlit=True, castShadows=False)]),
         obj("Horizon", pos=[0, 2.5, 230], scale=[400, 6, 1], comps=[mesh("Box", [0.78, 0.9, 0.98], unlit=True, castShadows=False)]),
     ]

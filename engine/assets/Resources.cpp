@@ -5,6 +5,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <sstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -79,12 +80,13 @@ std::optional<std::string> ReadAll(const fs::path& file, const std::string& path
         Log::Error("ASSETS: [" + path + "] cannot be read from " + file.string());
         return std::nullopt;
     }
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ostringstream data;
+    data << in.rdbuf();  // in one piece: a byte at a time was a tenth of the start-up
     if (in.bad()) {
         Log::Error("ASSETS: [" + path + "] read error in " + file.string());
         return std::nullopt;
     }
-    return data;
+    return data.str();
 }
 
 std::vector<uint8_t> Bytes(const std::string& s) {

@@ -29,12 +29,21 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba) : Texture(wid
 
 uint32_t Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
+    if (m_format == Format::Alpha8)
+        return 0xFFFFFF00u |
+               m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)];
     const uint8_t* p = &m_pixels[ByteCount(m_width, y) + static_cast<size_t>(x) * 4];
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
 void Texture::SetPixel(int x, int y, uint32_t rgba) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+    if (m_format == Format::Alpha8) {
+        m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)] =
+            uint8_t(rgba);
+        ++m_version;
+        return;
+    }
     uint8_t* p = &m_pixels[ByteCount(m_width, y) + static_cast<size_t>(x) * 4];
     p[0] = uint8_t(rgba >> 24);
     p[1] = uint8_t(rgba >> 16);
@@ -47,7 +56,19 @@ bool Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     if (width < 1 || height < 1 || rgba.size() != ByteCount(width, height)) return false;
     m_width = width;
     m_height = height;
+    m_format = Format::Rgba8;
     m_pixels = std::move(rgba);
+    ++m_version;
+    return true;
+}
+
+bool Texture::SetAlphaPixels(int width, int height, std::vector<uint8_t> alpha) {
+    if (width < 1 || height < 1 || alpha.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+        return false;
+    m_width = width;
+    m_height = height;
+    m_format = Format::Alpha8;
+    m_pixels = std::move(alpha);
     ++m_version;
     return true;
 }
@@ -75,6 +96,13 @@ std::vector<uint8_t> Texture::EncodePng() const {
         const auto* bytes = static_cast<const uint8_t*>(data);
         v->insert(v->end(), bytes, bytes + size);
     };
+    if (m_format == Format::Alpha8) {
+        std::vector<uint8_t> rgba(ByteCount(m_width, m_height), 255);
+        for (size_t i = 0; i < m_pixels.size(); ++i)
+            rgba[i * 4 + 3] = m_pixels[i];
+        if (!stbi_write_png_to_func(append, &out, m_width, m_height, 4, rgba.data(), m_width * 4)) return {};
+        return out;
+    }
     if (!stbi_write_png_to_func(append, &out, m_width, m_height, 4, m_pixels.data(), m_width * 4)) return {};
     return out;
 }

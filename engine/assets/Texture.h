@@ -1,6 +1,8 @@
 // A picture in memory: RGBA8 pixels, rows top to bottom, with a process-unique id that renderers
 // use as the key of their uploaded copy. Version() changes whenever the pixels are replaced, so a
-// renderer knows when to upload again.
+// renderer knows when to upload again. A coverage picture (a font atlas) may instead hold one
+// alpha byte a pixel, white in colour (Format::Alpha8): a quarter of the memory, here and on the
+// drawing side; GetPixel and EncodePng read it as white with that alpha.
 // Decoding takes PNG and JPEG (and the other formats stb_image reads); encoding writes PNG.
 #pragma once
 
@@ -13,6 +15,8 @@ namespace engine {
 
 class Texture {
 public:
+    enum class Format : int32_t { Rgba8 = 0, Alpha8 = 1 };
+
     /// A texture of the given size, every pixel transparent black (sizes below 1 become 1).
     Texture(int width = 1, int height = 1);
     /// A texture from RGBA8 pixels; `rgba` must hold width * height * 4 bytes (else it is blank).
@@ -24,7 +28,10 @@ public:
     uint64_t Version() const { return m_version; }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
-    /// width * height * 4 bytes, row 0 at the top.
+    Format PixelFormat() const { return m_format; }
+    /// Bytes a pixel: 4 (Rgba8) or 1 (Alpha8).
+    int BytesPerPixel() const { return m_format == Format::Alpha8 ? 1 : 4; }
+    /// width * height * BytesPerPixel() bytes, row 0 at the top.
     const std::vector<uint8_t>& Pixels() const { return m_pixels; }
 
     const std::string& Name() const { return m_name; }
@@ -36,6 +43,9 @@ public:
     /// Replaces size and pixels; `rgba` must hold width * height * 4 bytes (else nothing changes
     /// and false is returned).
     bool SetPixels(int width, int height, std::vector<uint8_t> rgba);
+    /// Replaces size and pixels with one alpha byte a pixel (the format becomes Alpha8); `alpha`
+    /// must hold width * height bytes (else nothing changes and false is returned).
+    bool SetAlphaPixels(int width, int height, std::vector<uint8_t> alpha);
 
     /// Replaces size and content with the encoded picture in `bytes`. On failure the texture is
     /// unchanged, false is returned and `error` (when given) says why. Nothing is logged here.
@@ -51,6 +61,7 @@ private:
     uint64_t m_version = 1;
     int m_width;
     int m_height;
+    Format m_format = Format::Rgba8;
     std::vector<uint8_t> m_pixels;
     std::string m_name;
 };

@@ -12,9 +12,12 @@
 // A hook that throws is caught by the engine, logged with where it happened, and the frame goes on.
 #pragma once
 
+#include <atomic>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 
+#include "engine/core/ComponentType.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 
@@ -40,12 +43,35 @@ public:
     /// The registry name of the component's type ("" for types not registered).
     virtual const char* TypeName() const { return ""; }
 
+    /// This component as a T (a component class or an interface it implements), or nullptr: what
+    /// dynamic_cast<T*> gives, read from a table of types after the first time (ComponentType.h).
+    template <class T>
+    T* As() {
+        static std::atomic<int8_t>* const row = [] {
+            const int id = component_type::LookupId<T>();
+            return id < 0 ? nullptr : component_type::Row(id);
+        }();
+        if (!row || m_typeId < 0) return dynamic_cast<T*>(this);
+        int8_t known = row[m_typeId].load(std::memory_order_relaxed);
+        if (known < 0) {
+            known = dynamic_cast<T*>(this) != nullptr ? 1 : 0;
+            row[m_typeId].store(known, std::memory_order_relaxed);
+        }
+        if (!known) return nullptr;
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(this);
+        else
+            return dynamic_cast<T*>(this);  // an interface beside Component: a cross-cast
+    }
+
     // ---- lifecycle hooks ----
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
+    // These two do nothing here; running once is how the scene learns that a component has no
+    // hook of its own, and it calls them no more (so an override must not call these).
+    virtual void Update() { m_noUpdate = true; }
+    virtual void FixedUpdate() { m_noFixedUpdate = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -76,6 +102,8 @@ public:
     bool m_started = false;
     bool m_onEnableCalled = false;
     bool m_destroyHandled = false;
+    bool m_noUpdate = false;       // Update is the base one: not called again
+    bool m_noFixedUpdate = false;  // the same for FixedUpdate
 
 protected:
     Component() = default;
@@ -83,6 +111,7 @@ protected:
 private:
     friend class GameObject;
     GameObject* m_owner = nullptr;
+    int m_typeId = -1;  // the number of the dynamic type, set when attached (ComponentType.h)
     bool m_enabled = true;
 };
 

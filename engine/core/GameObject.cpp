@@ -8,8 +8,10 @@
 namespace engine {
 
 GameObject::GameObject(Scene& scene, const std::string& name) : m_scene(&scene), m_name(name) {
+    static const int transformTypeId = component_type::OfDynamicType(typeid(Transform));
     auto t = std::unique_ptr<Transform>(new Transform());
     t->m_owner = this;
+    t->m_typeId = transformTypeId;
     m_transform = t.get();
     m_transform->m_awoken = true;
     m_components.push_back(std::move(t));
@@ -42,16 +44,20 @@ std::string GameObject::LayerName() const {
     return Layers::LayerToName(m_layer);
 }
 
-bool GameObject::ActiveInHierarchy() const {
-    for (const Transform* t = m_transform; t; t = t->Parent())
-        if (!t->gameObject()->m_activeSelf) return false;
-    return IsAlive();
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* parent = m_transform->Parent();
+    const bool now = m_activeSelf && (!parent || parent->gameObject()->m_activeInHierarchy);
+    if (now == m_activeInHierarchy) return;
+    m_activeInHierarchy = now;
+    for (Transform* child : m_transform->Children())
+        child->gameObject()->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (m_activeSelf == active || !IsAlive()) return;
     const bool was = ActiveInHierarchy();
     m_activeSelf = active;
+    RefreshActiveInHierarchy();
     const bool now = ActiveInHierarchy();
     if (was != now && !m_scene->Constructing()) PropagateActive(now);
 }

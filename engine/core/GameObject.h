@@ -33,7 +33,9 @@ public:
     std::string LayerName() const;
 
     bool ActiveSelf() const { return m_activeSelf; }
-    bool ActiveInHierarchy() const;
+    /// Alive, and this object and every ancestor active (kept as a flag, updated whenever an
+    /// object's active flag or parent changes, so that asking costs nothing).
+    bool ActiveInHierarchy() const { return m_activeInHierarchy && IsAlive(); }
     void SetActive(bool active);
 
     Transform* transform() const { return m_transform; }
@@ -42,14 +44,17 @@ public:
     // ---- components ----
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
+        static const int typeId = component_type::OfDynamicType(typeid(T));
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        raw->m_typeId = typeId;
         Attach(std::move(c));
         return raw;
     }
     /// Adds an already constructed component (used by the template loader's registry).
     Component* AddComponentInstance(std::unique_ptr<Component> c) {
         Component* raw = c.get();
+        raw->m_typeId = component_type::OfDynamicType(typeid(*raw));
         Attach(std::move(c));
         return raw;
     }
@@ -57,7 +62,7 @@ public:
     T* GetComponent() const {
         for (auto& c : m_components)
             if (c->IsAlive())
-                if (T* t = dynamic_cast<T*>(c.get())) return t;
+                if (T* t = c->template As<T>()) return t;
         return nullptr;
     }
     template <class T>
@@ -65,7 +70,7 @@ public:
         std::vector<T*> out;
         for (auto& c : m_components)
             if (c->IsAlive())
-                if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (T* t = c->template As<T>()) out.push_back(t);
         return out;
     }
     /// First T on this object or a descendant (depth first, children in sibling order).
@@ -108,6 +113,8 @@ private:
             child->gameObject()->CollectInChildren<T>(out, includeInactive);
     }
     void Attach(std::unique_ptr<Component> c);
+    /// Sets the hierarchy flag of this subtree from the active flags and the parent's flag.
+    void RefreshActiveInHierarchy();
     /// Runs activation or deactivation hooks over this subtree after its effective state changed.
     void PropagateActive(bool active);
 
@@ -116,6 +123,7 @@ private:
     std::string m_tag = "Untagged";
     int m_layer = 0;
     bool m_activeSelf = true;
+    bool m_activeInHierarchy = true;  // m_activeSelf and the parent's m_activeInHierarchy
     Transform* m_transform = nullptr;
     std::vector<std::unique_ptr<Component>> m_components;
 };

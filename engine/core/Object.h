@@ -20,14 +20,18 @@ public:
     Object& operator=(const Object&) = delete;
 
     /// False from the moment the object was destroyed.
-    bool IsAlive() const { return m_life->alive; }
+    bool IsAlive() const { return m_alive; }
     const std::shared_ptr<LifeToken>& Life() const { return m_life; }
 
     /// Engine use: marks the object destroyed (Destroy() is the way for everyone else).
-    void MarkDead() { m_life->alive = false; }
+    void MarkDead() {
+        m_alive = false;
+        m_life->alive = false;
+    }
 
 private:
     std::shared_ptr<LifeToken> m_life;
+    bool m_alive = true;  // the token's flag, kept beside it: read at every lookup, without a jump
 };
 
 /// A weak reference to an engine object (scene object or component). Empty once the target was

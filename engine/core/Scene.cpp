@@ -25,6 +25,8 @@ Scene::~Scene() {
     for (auto& o : m_objects)
         o->MarkDead();
     m_components.clear();
+    m_updaters.clear();
+    m_fixedUpdaters.clear();
     m_objects.clear();
     m_graveyard.clear();
     if (g_scene == this) g_scene = nullptr;
@@ -44,6 +46,7 @@ GameObject* Scene::CreateObject(const std::string& name, Transform* parent) {
         raw->m_transform->m_parent = parent;
         parent->m_children.push_back(raw->m_transform);
         raw->m_transform->Invalidate();
+        raw->RefreshActiveInHierarchy();
     } else {
         m_roots.push_back(raw->m_transform);
     }
@@ -105,6 +108,8 @@ void Scene::EndConstruction(GameObject* root) {
 
 void Scene::RegisterComponent(Component* c) {
     m_components.push_back(c);
+    m_updaters.push_back(c);
+    m_fixedUpdaters.push_back(c);
 }
 
 void Scene::DetachRoot(Transform* t) {
@@ -166,13 +171,24 @@ void Scene::DestroyComponent(Component* c) {
     m_componentsDirty = true;
 }
 
+namespace {
+// Drops from `list` the dead and those whose hook is the base one (`skip`), keeping the order.
+void Prune(std::vector<Component*>& list, bool Component::*skip) {
+    std::erase_if(list, [skip](Component* c) { return !c || !c->IsAlive() || c->*skip; });
+}
+}  // namespace
+
 void Scene::RunFixedUpdates() {
-    const size_t n = m_components.size();
+    const size_t n = m_fixedUpdaters.size();
+    bool prune = false;
     for (size_t i = 0; i < n; ++i) {
-        Component* c = m_components[i];
-        if (c && c->IsAlive() && c->m_started && c->IsEffective())
+        Component* c = m_fixedUpdaters[i];
+        if (c && !c->m_noFixedUpdate && c->IsAlive() && c->m_started && c->IsEffective()) {
             CallHook(c, "FixedUpdate", [](Component* x) { x->FixedUpdate(); });
+            prune = prune || c->m_noFixedUpdate;
+        }
     }
+    if (prune) Prune(m_fixedUpdaters, &Component::m_noFixedUpdate);
 }
 
 void Scene::RunStartsAndUpdates() {
@@ -183,12 +199,16 @@ void Scene::RunStartsAndUpdates() {
         c->m_started = true;
         CallHook(c, "Start", [](Component* x) { x->Start(); });
     }
-    const size_t n = m_components.size();
+    const size_t n = m_updaters.size();
+    bool prune = false;
     for (size_t i = 0; i < n; ++i) {
-        Component* c = m_components[i];
-        if (c && c->IsAlive() && c->m_started && c->IsEffective())
+        Component* c = m_updaters[i];
+        if (c && !c->m_noUpdate && c->IsAlive() && c->m_started && c->IsEffective()) {
             CallHook(c, "Update", [](Component* x) { x->Update(); });
+            prune = prune || c->m_noUpdate;
+        }
     }
+    if (prune) Prune(m_updaters, &Component::m_noUpdate);
 }
 
 void Scene::ReleaseDestroyed() {
@@ -197,6 +217,8 @@ void Scene::ReleaseDestroyed() {
     m_components.erase(std::remove_if(m_components.begin(), m_components.end(),
                                       [](Component* c) { return !c || !c->IsAlive(); }),
                        m_components.end());
+    Prune(m_updaters, &Component::m_noUpdate);
+    Prune(m_fixedUpdaters, &Component::m_noFixedUpdate);
     m_startQueue.erase(
         std::remove_if(m_startQueue.begin(), m_startQueue.end(), [](Component* c) { return !c->IsAlive(); }),
         m_startQueue.end());

@@ -62,6 +62,10 @@ public:
     /// Releases the memory of everything destroyed since the last call.
     void ReleaseDestroyed();
     size_t ObjectCount() const { return m_objects.size(); }
+    /// Goes up whenever any transform of the scene (or an ancestor's) changes: a cheap "did
+    /// anything move" for caches of world placements.
+    uint64_t TransformChanges() const { return m_transformChanges; }
+    void NoteTransformChange() { ++m_transformChanges; }
     /// Every live component, in creation order (entries may be null inside a frame).
     const std::vector<Component*>& AllComponents() const { return m_components; }
 
@@ -87,8 +91,13 @@ private:
     std::vector<Transform*> m_roots;
     std::vector<Transform*> m_keptRoots;
     std::vector<Component*> m_components;
+    // The components whose Update (FixedUpdate) may do something, in creation order: every
+    // component but the transforms, less those whose hook turned out to be the base one.
+    std::vector<Component*> m_updaters;
+    std::vector<Component*> m_fixedUpdaters;
     std::vector<Component*> m_startQueue;
     int m_constructionDepth = 0;
+    uint64_t m_transformChanges = 0;
     bool m_componentsDirty = false;
 };
 

@@ -10,6 +10,7 @@ namespace engine {
 void Transform::Invalidate() {
     m_worldDirty = true;
     ++m_version;
+    if (GameObject* go = gameObject()) go->scene().NoteTransformChange();
     for (Transform* c : m_children)
         c->Invalidate();
 }
@@ -113,6 +114,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                             ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
     }
     Invalidate();
+    gameObject()->RefreshActiveInHierarchy();
     const bool nowActive = gameObject()->ActiveInHierarchy();
     if (wasActive != nowActive && !scene.Constructing()) gameObject()->PropagateActive(nowActive);
 }

@@ -37,4 +37,9 @@ void Collider::LoadCommonFields(const TemplateFields& fields) {
     m_isTrigger = fields.GetBool("isTrigger", m_isTrigger);
 }
 
+void Collider::ShapeChanged() {
+    ++m_shapeRevision;
+    if (m_world) m_world->NoteChange();
+}
+
 }  // namespace engine

@@ -57,7 +57,7 @@ protected:
     Collider() = default;
     /// The world bounds of the shape itself.
     virtual engine::Bounds ComputeBounds() const = 0;
-    void ShapeChanged() { ++m_shapeRevision; }
+    void ShapeChanged();
     /// Reads "isTrigger"; subclasses call it from LoadFields.
     void LoadCommonFields(const TemplateFields& fields);
 

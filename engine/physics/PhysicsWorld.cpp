@@ -20,50 +20,10 @@
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/TriggerContacts.h"
+#include "engine/physics/WorldEntries.h"
 
 namespace engine {
-
-namespace detail {
-
-struct BodyEntry;
-
-// One collider in the world. It owns its Bullet shape; the collision object that carries the
-// shape is its own static object, or the btRigidBody of the body it is the shape of.
-struct ColliderEntry {
-    Collider* collider = nullptr;
-    GameObject* go = nullptr;
-    uint64_t serial = 0;
-    BodyEntry* body = nullptr;    // set when this collider is the shape of that body
-    const void* owner = nullptr;  // colliders of one owner (object or rigid body) never meet
-    // Declared so that they go in a safe order: the object, then the shapes, then the mesh data.
-    std::unique_ptr<btTriangleMesh> mesh;
-    std::unique_ptr<btCollisionShape> inner;    // the shape proper when offset by a centre
-    std::unique_ptr<btCollisionShape> shape;    // what Bullet sees (may wrap `inner`)
-    std::unique_ptr<btCollisionObject> object;  // own static object (null while a body carries it)
-    uint32_t shapeRevision = 0;
-    bool isMesh = false;
-    bool hull = false;  // a mesh collider built as its convex hull
-    Vec3 scale{0, 0, 0};
-    uint64_t tfVersion = 0;
-    int layer = -1;
-    bool trigger = false;
-    uint64_t settingsRevision = 0;
-    bool needsInsert = true;  // the carrying object must be (re)inserted into the Bullet world
-    bool inBullet = false;
-};
-
-struct BodyEntry {
-    Rigidbody* rb = nullptr;
-    GameObject* go = nullptr;
-    ColliderEntry* primary = nullptr;
-    std::unique_ptr<btRigidBody> body;
-    uint32_t revision = 0;
-    bool followsTransform = false;
-    bool needsRebuild = true;
-    uint64_t tfVersion = 0;  // the transform version the body last saw or wrote
-};
-
-}  // namespace detail
 
 using detail::BodyEntry;
 using detail::ColliderEntry;
@@ -92,21 +52,6 @@ btScalar DampingOf(float drag) {
 
 constexpr float kTinyExtent = 1e-4f;
 
-struct ContactKey {
-    uint64_t a, b;
-    bool operator<(const ContactKey& o) const { return a != o.a ? a < o.a : b < o.b; }
-    bool operator==(const ContactKey& o) const { return a == o.a && b == o.b; }
-};
-
-enum class ContactEvent : int32_t { Enter, Stay, Exit };
-
-struct Contact {
-    Collider* a = nullptr;  // the collider with the smaller serial
-    Collider* b = nullptr;
-    bool enteredA = false;  // OnTriggerEnter was delivered to a's side / b's side
-    bool enteredB = false;
-};
-
 // Pairs that collide physically: not triggers, not two bodies that cannot move, not one owner.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -118,15 +63,6 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     if (ea && eb && ea->owner == eb->owner) return;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
-
-struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-    bool overlap = false;
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
-                             const btCollisionObjectWrapper*, int, int) override {
-        if (cp.getDistance() < 0) overlap = true;
-        return 0;
-    }
-};
 
 // Closest hit among colliders whose object's layer is in the mask, read at the time of the cast.
 struct MaskedRayCallback : btCollisionWorld::ClosestRayResultCallback {
@@ -173,28 +109,12 @@ struct PhysicsWorld::Impl {
     bool topologyDirty = false;
     uint64_t settingsRevision = 0;
     uint64_t steps = 0;
+    // What the last sync saw: a query with the same can skip its sync (nothing moved or changed).
+    uint64_t changes = 0;
+    uint64_t syncedChanges = ~uint64_t{0};
+    uint64_t syncedTransforms = ~uint64_t{0};
 
-    std::map<ContactKey, Contact> contacts;
-    struct PendingEvent {
-        ContactEvent type;
-        ContactKey key;
-        Collider* a;
-        Collider* b;
-    };
-    std::vector<PendingEvent> events;
-    std::map<ContactKey, std::pair<bool, bool>> exitTo;  // which sides of an ending contact had entered
-    struct Current {
-        ContactKey key;
-        Collider* a;
-        Collider* b;
-    };
-    std::vector<Current> current;
-    bool reporting = false;
-    struct QueuedExit {
-        Collider* to;
-        Collider* other;
-    };
-    std::vector<QueuedExit> queuedExits;
+    TriggerContacts triggers;
 
     Impl() {
         dispatcher.setNearCallback(&NearCallback);
@@ -434,7 +354,13 @@ struct PhysicsWorld::Impl {
     // `forStep` false (a query): layers, trigger switches and settings wait for the step, since
     // ray casts read those from the scene themselves; a wall that steps onto layer 0 for one
     // cast then costs nothing here.
+    bool UpToDateForQuery() const {
+        return !topologyDirty && changes == syncedChanges && Engine::Exists() &&
+               Scene::Current().TransformChanges() == syncedTransforms;
+    }
+
     void SyncAll(bool forStep) {
+        if (!forStep && UpToDateForQuery()) return;
         const uint64_t rev = PhysicsSettings::Revision();
         const bool settingsChanged = forStep && rev != settingsRevision;
         if (settingsChanged) {
@@ -527,6 +453,8 @@ struct PhysicsWorld::Impl {
             }
             pending = Rigidbody::Pending{};
         }
+        syncedChanges = changes;
+        syncedTransforms = Engine::Exists() ? Scene::Current().TransformChanges() : ~uint64_t{0};
     }
 
     // Sleeping bodies do not notice a static collider that moves away or into them.
@@ -562,154 +490,6 @@ struct PhysicsWorld::Impl {
                 b.rb->StoreVelocity(FromBt(body.getLinearVelocity()), FromBt(body.getAngularVelocity()));
         }
     }
-
-    // ---- trigger contacts ----
-
-    bool Overlaps(btCollisionObject* a, btCollisionObject* b) {
-        OverlapCallback cb;
-        world.contactPairTest(a, b, cb);
-        return cb.overlap;
-    }
-
-    void FindOverlaps() {
-        current.clear();
-        world.updateAabbs();
-        world.computeOverlappingPairs();
-        btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
-        for (int i = 0; i < pairs.size(); ++i) {
-            auto* oa = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
-            auto* ob = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-            auto* ea = static_cast<ColliderEntry*>(oa->getUserPointer());
-            auto* eb = static_cast<ColliderEntry*>(ob->getUserPointer());
-            if (!ea || !eb) continue;
-            if (!ea->trigger && !eb->trigger) continue;
-            if (ea->owner == eb->owner) continue;
-            if (!PhysicsSettings::LayersCollide(ea->layer, eb->layer)) continue;
-            if (!Overlaps(oa, ob)) continue;
-            if (ea->serial > eb->serial) std::swap(ea, eb);
-            current.push_back({{ea->serial, eb->serial}, ea->collider, eb->collider});
-        }
-        std::sort(current.begin(), current.end(),
-                  [](const Current& x, const Current& y) { return x.key < y.key; });
-    }
-
-    static void DeliverTo(Collider* self, Collider* other, ContactEvent type) {
-        GameObject* go = self->gameObject();
-        if (!go || !go->IsAlive()) return;
-        std::vector<Component*> comps;
-        comps.reserve(go->Components().size());
-        for (auto& c : go->Components())
-            comps.push_back(c.get());
-        const char* hook = type == ContactEvent::Enter  ? "OnTriggerEnter"
-                           : type == ContactEvent::Stay ? "OnTriggerStay"
-                                                        : "OnTriggerExit";
-        for (Component* c : comps) {
-            if (!self->InWorld()) return;  // the collider left the world during this report
-            if (!c->IsAlive()) continue;
-            try {
-                switch (type) {
-                    case ContactEvent::Enter:
-                        c->OnTriggerEnter(*other);
-                        break;
-                    case ContactEvent::Stay:
-                        c->OnTriggerStay(*other);
-                        break;
-                    case ContactEvent::Exit:
-                        c->OnTriggerExit(*other);
-                        break;
-                }
-            } catch (const std::exception& ex) {
-                Log::Error(std::string("PHYSICS: ") + hook + " of " +
-                           (c->TypeName()[0] ? c->TypeName() : "component") + " on [" + go->Name() +
-                           "] failed: " + ex.what());
-            } catch (...) {
-                Log::Error(std::string("PHYSICS: ") + hook + " on [" + go->Name() +
-                           "] failed with an unknown error");
-            }
-        }
-    }
-
-    static void DeliverExit(Collider* to, Collider* other) {
-        if (to->InWorld()) DeliverTo(to, other, ContactEvent::Exit);
-    }
-
-    void ReportContacts() {
-        FindOverlaps();
-        events.clear();
-        // Ends first.
-        size_t ci = 0;
-        for (auto it = contacts.begin(); it != contacts.end();) {
-            while (ci < current.size() && current[ci].key < it->first)
-                ++ci;
-            if (ci < current.size() && current[ci].key == it->first) {
-                ++it;
-                continue;
-            }
-            const Contact& c = it->second;
-            if (c.enteredA || c.enteredB) events.push_back({ContactEvent::Exit, it->first, c.a, c.b});
-            exitTo[it->first] = {c.enteredA, c.enteredB};
-            it = contacts.erase(it);
-        }
-        // Then beginnings and continuations, in the order the contacts began.
-        for (const Current& c : current) {
-            auto [it, inserted] = contacts.try_emplace(c.key, Contact{c.a, c.b, false, false});
-            events.push_back({inserted ? ContactEvent::Enter : ContactEvent::Stay, c.key, c.a, c.b});
-        }
-
-        reporting = true;
-        for (const PendingEvent& ev : events) {
-            if (ev.type == ContactEvent::Exit) {
-                const auto sides = exitTo[ev.key];
-                if (sides.first) DeliverTo(ev.a, ev.b, ev.type);
-                if (sides.second) DeliverTo(ev.b, ev.a, ev.type);
-                continue;
-            }
-            // Each side, as long as the contact lasts (a handler may have ended it).
-            auto it = contacts.find(ev.key);
-            if (it == contacts.end()) continue;
-            if (ev.type == ContactEvent::Enter) it->second.enteredA = true;
-            DeliverTo(ev.a, ev.b, ev.type);
-            it = contacts.find(ev.key);
-            if (it == contacts.end()) continue;
-            if (ev.type == ContactEvent::Enter) it->second.enteredB = true;
-            DeliverTo(ev.b, ev.a, ev.type);
-        }
-        reporting = false;
-        exitTo.clear();
-        FlushQueuedExits();
-    }
-
-    void FlushQueuedExits() {
-        // Exits can lead to more removals, and those to more exits.
-        for (size_t i = 0; i < queuedExits.size(); ++i) {
-            const QueuedExit q = queuedExits[i];
-            DeliverExit(q.to, q.other);
-        }
-        queuedExits.clear();
-    }
-
-    // Ends every contact of `c`; the other sides hear of it unless `silent`.
-    void EndContactsOf(Collider* c, uint64_t serial, bool silent) {
-        std::vector<QueuedExit> exits;
-        for (auto it = contacts.begin(); it != contacts.end();) {
-            if (it->first.a == serial || it->first.b == serial) {
-                const Contact& k = it->second;
-                const bool cIsA = k.a == c;
-                const bool otherEntered = cIsA ? k.enteredB : k.enteredA;
-                if (!silent && otherEntered) exits.push_back({cIsA ? k.b : k.a, c});
-                it = contacts.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        if (exits.empty()) return;
-        if (reporting) {
-            queuedExits.insert(queuedExits.end(), exits.begin(), exits.end());
-        } else {
-            for (const QueuedExit& q : exits)
-                DeliverExit(q.to, q.other);
-        }
-    }
 };
 
 PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) {
@@ -742,7 +522,7 @@ size_t PhysicsWorld::ColliderCount() const {
     return m_impl->colliders.size();
 }
 size_t PhysicsWorld::ContactCount() const {
-    return m_impl->contacts.size();
+    return m_impl->triggers.Count();
 }
 
 void PhysicsWorld::AddCollider(Collider* c) {
@@ -782,7 +562,7 @@ void PhysicsWorld::RemoveCollider(Collider* c, bool silent) {
         }
     }
     im.topologyDirty = true;
-    im.EndContactsOf(c, serial, silent);
+    im.triggers.EndContactsOf(c, serial, silent);
 }
 
 void PhysicsWorld::AddBody(Rigidbody* b) {
@@ -817,6 +597,10 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
     im.topologyDirty = true;
 }
 
+void PhysicsWorld::NoteChange() {
+    ++m_impl->changes;
+}
+
 void PhysicsWorld::SyncTransforms() {
     m_impl->SyncAll(true);
 }
@@ -827,7 +611,7 @@ void PhysicsWorld::PhysicsStep(float fixedStep) {
     im.world.stepSimulation(fixedStep, 0, fixedStep);
     im.WriteBack();
     ++im.steps;
-    im.ReportContacts();
+    im.triggers.Report(im.world);
 }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,

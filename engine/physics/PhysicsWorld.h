@@ -25,6 +25,8 @@
 //   after the report). The leaving side hears nothing more. The collider passed along is valid
 //   only during the call and may already read as destroyed (IsAlive() false).
 // - A hook that throws is logged with where it happened; the report goes on.
+// The adapter over Bullet is PhysicsWorld.cpp; the contact tests and reports are TriggerContacts
+// (internal to this folder, with WorldEntries.h, the records both keep of colliders and bodies).
 #pragma once
 
 #include <cstdint>
@@ -73,6 +75,9 @@ public:
     void RemoveCollider(Collider* c, bool silent);
     void AddBody(Rigidbody* b);
     void RemoveBody(Rigidbody* b);
+    /// A collider's shape or a body's settings, velocity or forces changed (the next ray cast
+    /// brings the world up to date; one with nothing changed since the last skips that).
+    void NoteChange();
 
 private:
     struct Impl;

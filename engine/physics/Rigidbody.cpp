@@ -64,19 +64,27 @@ bool Rigidbody::IsHeld() const {
     return false;
 }
 
+void Rigidbody::MarkChanged() {
+    ++m_revision;
+    if (m_world) m_world->NoteChange();
+}
+
 void Rigidbody::SetVelocity(const Vec3& v) {
     m_velocity = v;
     m_pending.hasVelocity = true;
+    if (m_world) m_world->NoteChange();
 }
 
 void Rigidbody::SetAngularVelocity(const Vec3& w) {
     m_angularVelocity = w;
     m_pending.hasAngularVelocity = true;
+    if (m_world) m_world->NoteChange();
 }
 
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
     if (FollowsTransform()) return;
     if (!std::isfinite(force.x) || !std::isfinite(force.y) || !std::isfinite(force.z)) return;
+    if (m_world) m_world->NoteChange();
     switch (mode) {
         case ForceMode::Force:
             m_pending.impulse += force * Time::kFixedStep;

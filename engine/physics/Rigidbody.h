@@ -75,7 +75,7 @@ public:
     // ---- used by the physics world and PieceHolder ----
     /// Changes whenever a setting that the world caches changes.
     uint32_t Revision() const { return m_revision; }
-    void MarkChanged() { ++m_revision; }
+    void MarkChanged();
     detail::BodyEntry* Entry() const { return m_entry; }
     void SetEntry(PhysicsWorld* world, detail::BodyEntry* e) {
         m_world = world;

@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -31,7 +32,7 @@ struct Builder {
         Tri(a, b, c, outward);
         Tri(a, c, d, outward);
     }
-    std::shared_ptr<const Mesh> Finish(const char* name) {
+    std::shared_ptr<Mesh> Finish(const char* name) {
         auto m = std::make_shared<Mesh>();
         m->SetName(name);
         m->SetVertices(std::move(v));
@@ -89,43 +90,84 @@ void Revolve(Builder& b, const std::vector<Ring>& rings, int segments) {
     }
 }
 
-void Cap(Builder& b, float y, float r, int segments, float facing) {
+// The built-in round shapes come in kDetailLevels levels of detail. The first is for the few that
+// fill a good part of the screen (the target's rings); the others are budgets a phone can draw by
+// the hundred: sphere 320 / 80 / 20 / 8 triangles, cylinder 124 / 44 / 16 / 8, capsule
+// 528 / 144 / 48 / 16. Their boxes are the shapes' nominal sizes, so every level bounds (and
+// culls) the same.
+// A sphere of diameter 1 from an icosahedron split two, one or no times (each split makes four
+// triangles of one), or an octahedron for the coarsest level; smooth normals.
+std::shared_ptr<Mesh> MakeSphere(int detail) {
+    Builder b;
+    std::vector<Vec3> pts;
+    std::vector<std::array<int, 3>> faces;
+    if (detail >= 3) {
+        pts = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        faces = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4}, {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
+    } else {
+        const float p = (1.0f + std::sqrt(5.0f)) * 0.5f;
+        pts = {{-1, p, 0},  {1, p, 0},  {-1, -p, 0}, {1, -p, 0}, {0, -1, p},  {0, 1, p},
+               {0, -1, -p}, {0, 1, -p}, {p, 0, -1},  {p, 0, 1},  {-p, 0, -1}, {-p, 0, 1}};
+        faces = {{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                 {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+                 {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+        for (int split = 0; split < 2 - detail; ++split) {
+            std::vector<std::array<int, 3>> finer;
+            std::vector<std::pair<std::pair<int, int>, int>> mids;
+            auto mid = [&](int i, int j) {
+                const std::pair<int, int> key(std::min(i, j), std::max(i, j));
+                for (const auto& [k, at] : mids)
+                    if (k == key) return at;
+                pts.push_back(glm::normalize(pts[i] + pts[j]));
+                mids.push_back({key, static_cast<int>(pts.size()) - 1});
+                return static_cast<int>(pts.size()) - 1;
+            };
+            for (const auto& f : faces) {
+                const int ab = mid(f[0], f[1]), bc = mid(f[1], f[2]), ca = mid(f[2], f[0]);
+                finer.push_back({f[0], ab, ca});
+                finer.push_back({f[1], bc, ab});
+                finer.push_back({f[2], ca, bc});
+                finer.push_back({ab, bc, ca});
+            }
+            faces = std::move(finer);
+        }
+    }
+    for (const Vec3& q : pts) {
+        const Vec3 n = glm::normalize(q);
+        b.Add(n * 0.5f, n);
+    }
+    for (const auto& f : faces)
+        b.Tri(f[0], f[1], f[2], b.v[f[0]] + b.v[f[1]] + b.v[f[2]]);
+    return b.Finish("Sphere");
+}
+
+// A cap without a centre point: a fan from its first rim point (n - 2 triangles).
+void RimCap(Builder& b, float y, float r, int segments, float facing) {
     const Vec3 nrm(0, facing, 0);
-    const int centre = b.Add(Vec3(0, y, 0), nrm);
     const int first = static_cast<int>(b.v.size());
     for (int s = 0; s < segments; ++s) {
         const float a = 2.0f * glm::pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
         b.Add(Vec3(r * std::cos(a), y, r * std::sin(a)), nrm);
     }
-    for (int s = 0; s < segments; ++s)
-        b.Tri(centre, first + s, first + (s + 1) % segments, nrm);
+    for (int s = 1; s + 1 < segments; ++s)
+        b.Tri(first, first + s, first + s + 1, nrm);
 }
 
-std::shared_ptr<const Mesh> MakeSphere() {
+std::shared_ptr<Mesh> MakeCylinder(int detail) {
     Builder b;
-    const int rings = 16, segments = 24;
-    std::vector<Ring> profile;
-    for (int i = 0; i <= rings; ++i) {
-        const float phi = glm::pi<float>() * static_cast<float>(i) / static_cast<float>(rings);  // 0 top
-        const float s = std::sin(phi), c = std::cos(phi);
-        profile.push_back({0.5f * s, 0.5f * c, Vec2(s, c)});
-    }
-    Revolve(b, profile, segments);
-    return b.Finish("Sphere");
-}
-
-std::shared_ptr<const Mesh> MakeCylinder() {
-    Builder b;
-    const int segments = 24;
+    static constexpr int kSegments[Mesh::kDetailLevels] = {32, 12, 5, 3};
+    const int segments = kSegments[detail];
     Revolve(b, {{0.5f, 1.0f, Vec2(1, 0)}, {0.5f, -1.0f, Vec2(1, 0)}}, segments);
-    Cap(b, 1.0f, 0.5f, segments, 1.0f);
-    Cap(b, -1.0f, 0.5f, segments, -1.0f);
+    RimCap(b, 1.0f, 0.5f, segments, 1.0f);
+    RimCap(b, -1.0f, 0.5f, segments, -1.0f);
     return b.Finish("Cylinder");
 }
 
-std::shared_ptr<const Mesh> MakeCapsule() {
+std::shared_ptr<Mesh> MakeCapsule(int detail) {
     Builder b;
-    const int half = 8, segments = 24;
+    static constexpr int kHalfRings[Mesh::kDetailLevels] = {6, 3, 2, 1},
+                         kSegments[Mesh::kDetailLevels] = {24, 12, 6, 4};
+    const int half = kHalfRings[detail], segments = kSegments[detail];
     std::vector<Ring> profile;
     for (int i = 0; i <= half; ++i) {  // top hemisphere, pole to equator
         const float phi = 0.5f * glm::pi<float>() * static_cast<float>(i) / static_cast<float>(half);
@@ -271,19 +313,40 @@ void Mesh::UpdateBounds() {
     m_bounds = Bounds::FromMinMax(mn, mx);
 }
 
-std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveShape shape) {
-    static const std::shared_ptr<const Mesh> box = MakeBox(), sphere = MakeSphere(),
-                                             cylinder = MakeCylinder(), capsule = MakeCapsule(),
-                                             plane = MakePlane(), quad = MakeQuad();
+int Mesh::DetailForPixels(float pixels) {
+    // Above some 120 pixels across the facets of the standard level show in the outline; below 24
+    // those of the next one no longer do; below 8 only the colour and rough outline show.
+    if (pixels >= 120.0f) return 0;
+    if (pixels >= 24.0f) return 1;
+    return pixels >= 8.0f ? 2 : 3;
+}
+
+std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveShape shape, int detail) {
+    // Made at the first call; every level's box is its shape's nominal size.
+    static const auto levels = [] {
+        std::array<std::array<std::shared_ptr<const Mesh>, kDetailLevels>, 3> l;
+        for (int d = 0; d < kDetailLevels; ++d) {
+            auto bound = [](std::shared_ptr<Mesh> m, const Vec3& size) {
+                m->SetLocalBounds(Bounds(Vec3(0), size));
+                return std::shared_ptr<const Mesh>(std::move(m));
+            };
+            l[0][d] = bound(MakeSphere(d), Vec3(1));
+            l[1][d] = bound(MakeCylinder(d), Vec3(1, 2, 1));
+            l[2][d] = bound(MakeCapsule(d), Vec3(1, 2, 1));
+        }
+        return l;
+    }();
+    static const std::shared_ptr<const Mesh> box = MakeBox(), plane = MakePlane(), quad = MakeQuad();
+    const size_t d = static_cast<size_t>(std::clamp(detail, 0, kDetailLevels - 1));
     switch (shape) {
         case PrimitiveShape::Box:
             return box;
         case PrimitiveShape::Sphere:
-            return sphere;
+            return levels[0][d];
         case PrimitiveShape::Cylinder:
-            return cylinder;
+            return levels[1][d];
         case PrimitiveShape::Capsule:
-            return capsule;
+            return levels[2][d];
         case PrimitiveShape::Plane:
             return plane;
         case PrimitiveShape::Quad:

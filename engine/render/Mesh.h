@@ -59,8 +59,19 @@ public:
     bool TrianglesValid() const;
     void Clear();
 
-    /// The shared, never changing mesh of a built-in shape (nullptr for Custom).
-    static std::shared_ptr<const Mesh> Primitive(PrimitiveShape shape);
+    /// Sets the box the mesh stands for (a built-in shape's nominal size, which its coarser
+    /// levels of detail keep); the next SetVertices recomputes it from the vertices.
+    void SetLocalBounds(const Bounds& bounds) { m_bounds = bounds; }
+
+    /// Levels of detail of the round built-in shapes (sphere, cylinder, capsule): 0 for a shape
+    /// that fills much of the screen, 1 the usual (a sphere of 80 triangles), each next one fewer
+    /// triangles for a shape that covers few pixels.
+    static constexpr int kDetailLevels = 4;
+    /// The shared, never changing mesh of a built-in shape at a level of detail (clamped; shapes
+    /// without levels give their one mesh); nullptr for Custom.
+    static std::shared_ptr<const Mesh> Primitive(PrimitiveShape shape, int detail = 1);
+    /// The level of detail for a shape whose bounding sphere spans `pixels` on screen.
+    static int DetailForPixels(float pixels);
 
 private:
     void Touch() { ++m_version; }

@@ -11,6 +11,13 @@ namespace engine {
 struct RenderFrame;
 struct UiDrawList;
 
+/// What one drawn frame asked of the drawing API.
+struct DrawCounts {
+    int drawCalls = 0;            // every draw call of the frame, all passes
+    int64_t triangles = 0;        // the scene's and the UI's triangles (the picture's own)
+    int64_t shadowTriangles = 0;  // the shadow pass's (0 when the last map was kept)
+};
+
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
@@ -20,6 +27,8 @@ public:
     virtual bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) = 0;
     /// Waits until the drawing API finished every command (for timing).
     virtual void Finish() {}
+    /// What the last DrawFrame drew.
+    virtual DrawCounts LastDrawCounts() const { return {}; }
 };
 
 }  // namespace engine

@@ -39,6 +39,14 @@ struct Frustum {
     }
 };
 
+// How many pixels of the screen's height a shape spans that reaches `extent` from `centre`.
+float PixelsAcross(const RenderFrame& f, const Vec3& centre, float extent) {
+    const float scale = f.projection[1][1] * static_cast<float>(f.height) * extent;
+    if (f.projection[3][3] != 0) return scale;  // orthographic
+    const float depth = glm::dot(centre - f.cameraPosition, f.cameraForward);
+    return scale / std::max(depth, f.nearClip);
+}
+
 }  // namespace
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : m_backend(std::move(backend)) {}
@@ -141,6 +149,12 @@ RenderFrame RenderSystem::BuildFrame() {
         if (!mesh || mesh->Triangles().empty()) continue;
         const Bounds b = r->Bounds();
         if (!frustum.SphereVisible(b.center, glm::length(b.Extents()))) continue;
+        // A built-in round shape far away or small is drawn with fewer triangles.
+        if (r->Shape() != PrimitiveShape::Custom) {
+            const Vec3 e = b.Extents();
+            const float extent = std::max(e.x, std::max(e.y, e.z));
+            mesh = Mesh::Primitive(r->Shape(), Mesh::DetailForPixels(PixelsAcross(f, b.center, extent)));
+        }
         DrawItem item;
         item.kind = DrawItem::Kind::Mesh;
         item.mesh = mesh.get();

@@ -4,7 +4,9 @@
 // requested screenshot of the drawn frame.
 // Order: opaque meshes first (grouped by mesh), then opaque lines, then transparent items by
 // sorting order (lower first) and, within one order, farther ones first. Items outside the
-// camera's view are left out. Without a camera only the UI is drawn, over black.
+// camera's view are left out. The round built-in shapes (sphere, cylinder, capsule) are drawn at
+// a level of detail from the pixels they span (Mesh::DetailForPixels). Without a camera only the
+// UI is drawn, over black.
 #pragma once
 
 #include <memory>
@@ -40,6 +42,8 @@ public:
     RenderBackend* backend() const { return m_backend.get(); }
     /// Items drawn in the last frame.
     size_t LastItemCount() const { return m_lastItems; }
+    /// Draw calls and triangles of the last drawn frame (zeros without a backend).
+    DrawCounts LastDrawCounts() const { return m_backend ? m_backend->LastDrawCounts() : DrawCounts(); }
 
 private:
     void SaveScreenshot();

@@ -2,7 +2,7 @@
 // UI module clears and refills every frame (at the latest in its own FrameSystem::Render, so its
 // system must be added before the RenderSystem), and that the renderer draws above the 3D scene
 // exactly as it finds it at render time. The renderer never clears or edits it; headless runs
-// fill it too and nothing draws it.
+// leave it alone unless the UI system is asked to fill it there too.
 #pragma once
 
 #include "engine/ui/UiDrawList.h"

@@ -29,10 +29,13 @@ std::vector<std::weak_ptr<Font>>& LiveFonts() {
 }
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !out.empty();
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return false;
+    out.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
 }
 
 }  // namespace
@@ -203,14 +206,8 @@ void Font::Flush() {
     Impl& m = *m_impl;
     if (!m.dirty) return;
     m.dirty = false;
-    std::vector<uint8_t> rgba(static_cast<size_t>(m.size) * m.size * 4);
-    for (size_t i = 0, n = m.coverage.size(); i < n; ++i) {
-        rgba[i * 4 + 0] = 255;
-        rgba[i * 4 + 1] = 255;
-        rgba[i * 4 + 2] = 255;
-        rgba[i * 4 + 3] = m.coverage[i];
-    }
-    m_atlas->SetPixels(m.size, m.size, std::move(rgba));
+    // One coverage byte a texel: a quarter of what white RGBA texels would take.
+    m_atlas->SetAlphaPixels(m.size, m.size, m.coverage);
 }
 
 void Font::BeginFrameAll() {

@@ -24,14 +24,13 @@ UiRect Centered(const Vec2& size, const Vec2& pivot = Vec2(0.5f)) {
     return UiRect{-pivot * size, size};
 }
 
-/// The rectangle that `t`'s children lay out against.
-UiRect ParentRectOf(const Transform* t) {
+}  // namespace
+
+UiRect RectTransform::ParentRectOf(const Transform* t) {
     const Transform* p = t->Parent();
     if (!p) return Centered(ScreenSize());
     return RectTransform::RectOf(p);
 }
-
-}  // namespace
 
 UiRect RectTransform::RectOf(const Transform* t) {
     const GameObject* go = t->gameObject();
@@ -39,6 +38,21 @@ UiRect RectTransform::RectOf(const Transform* t) {
     if (const Canvas* c = go->GetComponent<Canvas>(); c && c->IsRootCanvas())
         return Centered(c->CanvasSize());
     return Centered(ParentRectOf(t).size);
+}
+
+UiRect RectTransform::RectIn(const Transform* t, const UiRect& parentRect) {
+    const GameObject* go = t->gameObject();
+    if (const RectTransform* rt = go->GetComponent<RectTransform>()) return rt->RectWithin(parentRect);
+    if (const Canvas* c = go->GetComponent<Canvas>(); c && c->IsRootCanvas())
+        return Centered(c->CanvasSize());
+    return Centered(parentRect.size);
+}
+
+UiRect RectTransform::RectWithin(const UiRect& parent) const {
+    if (const Canvas* c = gameObject()->GetComponent<Canvas>(); c && c->IsRootCanvas())
+        return Centered(c->CanvasSize());
+    const Vec2 size = parent.size * (m_anchorMax - m_anchorMin) + m_sizeDelta;
+    return Centered(size, m_pivot);
 }
 
 RectTransform* RectTransform::Ensure(GameObject* go) {
@@ -51,13 +65,14 @@ UiRect RectTransform::Rect() const {
     if (!gameObject()) return Centered(m_sizeDelta, m_pivot);
     if (const Canvas* c = gameObject()->GetComponent<Canvas>(); c && c->IsRootCanvas())
         return Centered(c->CanvasSize());
-    const UiRect parent = ParentRectOf(transform());
-    const Vec2 size = parent.size * (m_anchorMax - m_anchorMin) + m_sizeDelta;
-    return Centered(size, m_pivot);
+    return RectWithin(ParentRectOf(transform()));
 }
 
 Vec2 RectTransform::AnchorReference() const {
-    const UiRect parent = ParentRectOf(transform());
+    return AnchorReferenceIn(ParentRectOf(transform()));
+}
+
+Vec2 RectTransform::AnchorReferenceIn(const UiRect& parent) const {
     const Vec2 lo = parent.min + parent.size * m_anchorMin;
     const Vec2 hi = parent.min + parent.size * m_anchorMax;
     return lo + (hi - lo) * m_pivot;
@@ -95,7 +110,16 @@ void RectTransform::ApplyLayout() {
         c->PlaceOnScreen();
         return;
     }
-    const Vec2 reference = AnchorReference();
+    ApplyLayoutIn(ParentRectOf(transform()));
+}
+
+void RectTransform::ApplyLayoutIn(const UiRect& parentRect) {
+    if (!gameObject()) return;
+    if (Canvas* c = gameObject()->GetComponent<Canvas>(); c && c->IsRootCanvas()) {
+        c->PlaceOnScreen();
+        return;
+    }
+    const Vec2 reference = AnchorReferenceIn(parentRect);
     const Vec2 local(transform()->LocalPosition());
     if (!m_placed) {
         if (!m_anchoredSet) m_anchored = local - reference;

@@ -65,11 +65,18 @@ public:
 
     /// Places the transform by the anchors (the UI system calls this every frame, parents first).
     void ApplyLayout();
+    /// The same, given the rectangle its parent lays out against (RectOf of the parent), which a
+    /// walk down the tree already knows.
+    void ApplyLayoutIn(const UiRect& parentRect);
 
     /// The object's RectTransform, added when missing.
     static RectTransform* Ensure(GameObject* go);
     /// The rectangle of any object as the layout sees it (see the header comment).
     static UiRect RectOf(const Transform* t);
+    /// RectOf(t), given RectOf of t's parent (or the screen's rectangle for a root).
+    static UiRect RectIn(const Transform* t, const UiRect& parentRect);
+    /// The rectangle `t` lays out against: RectOf its parent, or the screen's for a root.
+    static UiRect ParentRectOf(const Transform* t);
 
     /// Reads "anchorMin", "anchorMax", "pivot", "sizeDelta", "anchoredPosition" ([x, y] each);
     /// without "anchoredPosition" the template's position is kept where it is.
@@ -77,6 +84,8 @@ public:
 
 private:
     Vec2 AnchorReference() const;
+    Vec2 AnchorReferenceIn(const UiRect& parentRect) const;
+    UiRect RectWithin(const UiRect& parentRect) const;
     /// Writes the transform's local x, y from the anchored position.
     void Place(const Vec2& reference);
     void BeforeChange();

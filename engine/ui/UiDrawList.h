@@ -1,6 +1,7 @@
 // What the UI wants drawn this frame, in draw order, in screen pixels (origin bottom left):
-// coloured, optionally textured quads. The UI module fills it; the desktop renderer draws it
-// above the 3D scene. Headless runs build it too (hit testing and tests read the same layout).
+// coloured, optionally textured quads. The UI module fills it where the platform draws, and the
+// renderer draws it above the 3D scene; headless runs build it only when asked
+// (UiSystem::SetFillsDrawListHeadless), since nothing draws it there.
 #pragma once
 
 #include <vector>

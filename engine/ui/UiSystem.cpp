@@ -54,7 +54,7 @@ GameObject* HandlerAbove(GameObject* from) {
     for (Transform* t = from ? from->transform() : nullptr; t; t = t->Parent()) {
         GameObject* go = t->gameObject();
         for (const auto& c : go->Components())
-            if (c->IsAlive() && c->IsEffective() && dynamic_cast<H*>(c.get())) return go;
+            if (c->IsAlive() && c->IsEffective() && c->template As<H>()) return go;
     }
     return nullptr;
 }
@@ -65,14 +65,14 @@ bool Execute(GameObject* go, const char* what, F call) {
     if (!go || !go->IsAlive()) return false;
     std::vector<Ref<Component>> targets;
     for (const auto& c : go->Components())
-        if (c->IsAlive() && dynamic_cast<H*>(c.get())) targets.emplace_back(c.get());
+        if (c->IsAlive() && c->template As<H>()) targets.emplace_back(c.get());
     bool any = false;
     for (auto& ref : targets) {
         Component* c = ref.Get();
         if (!c || !c->IsEffective()) continue;
         any = true;
         try {
-            call(*dynamic_cast<H*>(c));
+            call(*c->template As<H>());
         } catch (const std::exception& ex) {
             Log::Error(std::string("UI: ") + what + " of '" + UiSystem::PathOf(go) +
                        "' failed: " + ex.what());
@@ -127,7 +127,15 @@ void UiSystem::DispatchPointer() {
 }
 
 void UiSystem::AdvanceTweens(float, float) {
-    BuildDrawList(CurrentUiDrawList());
+    if (m_fillsHeadless)
+        BuildDrawList(CurrentUiDrawList());
+    else
+        Layout();
+}
+
+// Runs only where the platform draws, before the renderer (whose system comes later).
+void UiSystem::Render() {
+    if (!m_fillsHeadless) BuildDrawList(CurrentUiDrawList());
 }
 
 void UiSystem::OnSceneLoaded() {
@@ -144,32 +152,39 @@ void UiSystem::RemoveCanvas(Canvas* c) {
 
 // ---- traversal ----
 
-void UiSystem::Visit(Transform* t, const Canvas* group, float alpha, bool blocks, std::vector<Item>& out) {
+void UiSystem::Visit(Transform* t, const UiRect& parentRect, const Canvas* group, float alpha, bool blocks,
+                     std::vector<Item>& out) {
     GameObject* go = t->gameObject();
     if (!go->IsAlive() || !go->ActiveSelf()) return;
     if (const Canvas* c = go->GetComponent<Canvas>(); c && c != group && c->Enabled() && c->DrawsAsGroup())
         return;  // drawn as a group of its own
-    if (RectTransform* rt = go->GetComponent<RectTransform>()) rt->ApplyLayout();
-    for (const CanvasGroup* g : go->GetComponents<CanvasGroup>()) {
-        if (!g->Enabled()) continue;
-        if (g->IgnoreParentGroups()) {
-            alpha = g->Alpha();
-            blocks = g->BlocksRaycasts();
-        } else {
-            alpha *= g->Alpha();
-            blocks = blocks && g->BlocksRaycasts();
+    if (RectTransform* rt = go->GetComponent<RectTransform>()) rt->ApplyLayoutIn(parentRect);
+    // Groups in their order on the object, then its first enabled graphic; no list is copied on
+    // the way (the walk runs no hooks, so nothing here changes while it runs).
+    for (const auto& c : go->Components()) {
+        if (!c->IsAlive() || !c->Enabled()) continue;
+        if (const CanvasGroup* g = c->As<CanvasGroup>()) {
+            if (g->IgnoreParentGroups()) {
+                alpha = g->Alpha();
+                blocks = g->BlocksRaycasts();
+            } else {
+                alpha *= g->Alpha();
+                blocks = blocks && g->BlocksRaycasts();
+            }
         }
     }
     for (const auto& c : go->Components()) {
         if (!c->IsAlive() || !c->Enabled()) continue;
-        if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+        if (auto* g = c->As<Graphic>()) {
             out.push_back({g, alpha, blocks && g->RaycastTarget()});
             break;  // one graphic per object
         }
     }
-    const std::vector<Transform*> children = t->Children();
-    for (Transform* child : children)
-        Visit(child, group, alpha, blocks, out);
+    // Rectangles depend on sizes and anchors only, not on where layout placed anything.
+    const UiRect rect = RectTransform::RectIn(t, parentRect);
+    const std::vector<Transform*>& children = t->Children();
+    for (size_t i = 0; i < children.size(); ++i)
+        Visit(children[i], rect, group, alpha, blocks, out);
 }
 
 void UiSystem::Collect(std::vector<Item>& out) {
@@ -190,7 +205,8 @@ void UiSystem::Collect(std::vector<Item>& out) {
     for (const Group& g : groups) {
         if (g.canvas->IsRootCanvas()) g.canvas->PlaceOnScreen();
         const CanvasGroup::Effect above = CanvasGroup::EffectAt(g.canvas->transform()->Parent());
-        Visit(g.canvas->transform(), g.canvas, above.alpha, above.blocksRaycasts, out);
+        Visit(g.canvas->transform(), RectTransform::ParentRectOf(g.canvas->transform()), g.canvas,
+              above.alpha, above.blocksRaycasts, out);
     }
 }
 

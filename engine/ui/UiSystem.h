@@ -1,8 +1,11 @@
 // The UI system: lays out every canvas, fills the UI draw list each frame, finds what is under a
 // screen point, and routes pointer presses, drags and releases to UI elements.
 //
-// Frame: at the tween step (after the tweens of the frame, before rendering) it lays out all
-// canvases and refills CurrentUiDrawList() (engine/render/UiLayer.h), headless too. At the
+// Frame: at the tween step (after the tweens of the frame) it lays out all canvases; at the render
+// step, which only runs where the platform draws, it refills CurrentUiDrawList()
+// (engine/render/UiLayer.h) with the quads of every graphic, laying out their texts on the way.
+// Headless runs draw nothing, so they lay out rectangles (hit testing and game code read them)
+// but build no draw list and lay out no text, unless asked to (SetFillsDrawListHeadless). At the
 // pointer step the input module calls its pointer handler (installed with Input::SetUiHandler):
 // a press over an element that takes pointer input (an effective graphic with raycastTarget,
 // not under a canvas group that lets rays through) is taken by the UI, so the 3D scene behind it
@@ -17,6 +20,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
@@ -39,7 +43,12 @@ public:
 
     void DispatchPointer() override;
     void AdvanceTweens(float scaledDelta, float unscaledDelta) override;
+    void Render() override;
     void OnSceneLoaded() override;
+
+    /// Whether the draw list is filled at every frame's tween step, on platforms that draw
+    /// nothing as well (tests and tools that read the picture headless). Off by default.
+    void SetFillsDrawListHeadless(bool on) { m_fillsHeadless = on; }
 
     // ---- layout and drawing ----
     /// Places every UI element by its anchors (parents first).
@@ -88,7 +97,9 @@ private:
     };
     /// Every drawable graphic in draw order (and lays them out on the way).
     void Collect(std::vector<Item>& out);
-    void Visit(Transform* t, const Canvas* group, float alpha, bool blocks, std::vector<Item>& out);
+    /// `parentRect`: the rectangle `t` lays out against (RectTransform::ParentRectOf).
+    void Visit(Transform* t, const UiRect& parentRect, const Canvas* group, float alpha, bool blocks,
+               std::vector<Item>& out);
     void InstallInputHandler();
     void EndPress();
 
@@ -101,6 +112,7 @@ private:
     std::vector<Canvas*> m_canvases;
     Press m_press;
     std::vector<UiQuad> m_scratch, m_effects;
+    bool m_fillsHeadless = false;
 };
 
 }  // namespace engine

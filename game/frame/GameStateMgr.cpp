@@ -44,6 +44,10 @@ void GameStateMgr::SwitchState(GameState state) {
             break;
         case GameState::Main:
             windows.OpenWindow<MainWindow>();
+            // Under the loading screen, which fades out over it, the main window has nothing to
+            // fade in from: it stands at once, so START takes a press as soon as the screen is clear.
+            if (preState == GameState::Loading)
+                if (BaseWindow* main = windows.GetWindow(MainWindow::ClassName())) main->FinishOpenAnim();
             break;
         case GameState::Battle:
             windows.OpenWindow<BattleWindow>();

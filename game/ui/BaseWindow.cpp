@@ -146,6 +146,13 @@ void BaseWindow::PlayOpenAnim() {
     }
 }
 
+void BaseWindow::FinishOpenAnim() {
+    if (!hasOpen || !tweener.IsActive()) return;
+    StopTween();
+    ResetWindow();
+    OnOpen();
+}
+
 void BaseWindow::PlayCloseAnim() {
     StopTween();
     WindowInfo* info = windowInfo();

@@ -80,6 +80,9 @@ public:
     /// Local position to openPos, scale 1, alpha 1.
     void ResetWindow();
     void PlayOpenAnim();
+    /// Ends a running open animation at once: the window stands as it ends (ResetWindow) and
+    /// OnOpen runs. Nothing happens when no open animation runs.
+    void FinishOpenAnim();
     void PlayCloseAnim();
     /// Shows the mask directly behind the window (made on first need) when windowInfo asks for one.
     void AddMask();

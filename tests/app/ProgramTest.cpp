@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -58,7 +59,13 @@ TEST(Program, RunsHeadlessForSomeFramesAndReportsFrameTimes) {
     TempDir data;
     const ProgramRun r = Start("", "--headless --frames 20 --stats --data-dir \"" + data.Path() + "\"");
     EXPECT_EQ(r.code, 0) << r.output;
-    EXPECT_NE(r.output.find("frames: 20"), std::string::npos) << r.output;
+    // One line per game state the frames ended in; together they hold every frame.
+    int frames = 0;
+    for (size_t at = r.output.find("frames: "); at != std::string::npos;
+         at = r.output.find("frames: ", at + 1))
+        frames += std::atoi(r.output.c_str() + at + 8);
+    EXPECT_EQ(frames, 20) << r.output;
+    EXPECT_NE(r.output.find("Main: frames: "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("99th percentile"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(data.File("slingslice.log")));
 }

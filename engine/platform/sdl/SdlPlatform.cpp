@@ -18,6 +18,7 @@ struct SdlPlatform::Impl {
     bool fullscreen = false;
     uint64_t lastDeltaTick = 0;
     uint64_t lastPresentTick = 0;
+    double lastWaitMs = 0;
     SDL_FingerID finger = 0;
     bool fingerDown = false;
     bool mouseDown = false;
@@ -132,18 +133,20 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowOptions& o, std::st
         }
         return false;
     };
-    if (!open(msaa)) {
+    // Edge smoothing multiplies a software rasteriser's work, so by default it is for real GPUs
+    // only. The window without it comes first: on a software rasteriser (the slow devices) it is
+    // the one kept, and only a GPU, where a second window is cheap, pays for asking again.
+    if (!open(autoMsaa ? 0 : msaa)) {
         if (error) *error = "cannot create an OpenGL 3.3 or OpenGL ES 3 window (" + err + ")";
         return nullptr;
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
-    // Edge smoothing multiplies a software rasteriser's work; by default keep it for real GPUs.
-    if (autoMsaa && impl->msaa > 0 && IsSoftwareRenderer()) {
+    if (autoMsaa && !IsSoftwareRenderer()) {
         SDL_GL_DeleteContext(impl->context);
         SDL_DestroyWindow(impl->window);
         impl->context = nullptr;
         impl->window = nullptr;
-        if (!open(0)) {
+        if (!open(msaa)) {
             if (error) *error = "cannot create an OpenGL 3.3 or OpenGL ES 3 window (" + err + ")";
             return nullptr;
         }
@@ -285,11 +288,16 @@ int SdlPlatform::PacingRate() const {
     return m->vsync ? 0 : kDefaultRate;
 }
 
+double SdlPlatform::LastPacingWaitMs() const {
+    return m->lastWaitMs;
+}
+
 void SdlPlatform::Present(Engine& /*engine*/) {
     SDL_GL_SwapWindow(m->window);
     // Hold the frame until the pacing interval has passed.
     const int fps = PacingRate();
     const uint64_t freq = SDL_GetPerformanceFrequency();
+    m->lastWaitMs = 0;
     if (fps > 0) {
         const uint64_t interval = freq / static_cast<uint64_t>(fps);
         const uint64_t deadline = m->lastPresentTick + interval;
@@ -300,6 +308,7 @@ void SdlPlatform::Present(Engine& /*engine*/) {
             while ((now = SDL_GetPerformanceCounter()) < deadline) {
             }
             m->lastPresentTick = deadline;
+            m->lastWaitMs = waitMs;
         } else {
             // Late: start the next interval now rather than rushing to catch up.
             m->lastPresentTick = now;

@@ -50,6 +50,9 @@ public:
     bool VsyncActive() const;
     /// Frames a second Present() holds to now (0: it does not wait).
     int PacingRate() const;
+    /// Milliseconds the last Present() waited to keep the pace (after the swap), so that a frame's
+    /// own work can be told from its pacing.
+    double LastPacingWaitMs() const;
     static constexpr int kDefaultRate = 60;
     bool IsFullscreen() const;
     void SetFullscreen(bool on);

@@ -22,6 +22,9 @@ namespace {
 
 // ---- shaders (the version line is prepended per context) -----------------------------------------
 
+// Light is worked out per vertex (the shapes are low-poly and flat-faced where it matters, and on
+// a software rasteriser the fragments are the frame's cost): the fragment shader only looks up
+// the shadow and adds the fog.
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -35,19 +38,31 @@ layout(location = 8) in vec4 iNormal1;
 layout(location = 9) in vec4 iNormal2;
 layout(location = 10) in vec4 iColor;
 uniform mat4 uViewProj;
-uniform mat4 uShadowViewProj;
-out vec3 vNormal;
-out vec4 vColor;
-out vec4 vShadowPos;
-out float vLit;
+uniform mat4 uShadowViewProj;  // orthographic: w stays 1, so the map position interpolates as is
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+out vec3 vBase;    // colour in shadow (ambient only), or the plain colour when unlit
+out vec3 vDirect;  // what the sun adds where it is not shadowed
+out float vAlpha;
+out vec3 vShadowPos;
 out float vDepth;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPos, 1.0);
-    vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
-    vColor = aColor * iColor;
-    vLit = iNormal0.w;
-    vShadowPos = uShadowViewProj * world;
+    vec4 color = aColor * iColor;
+    vAlpha = color.a;
+    if (iNormal0.w > 0.5) {
+        vec3 n = normalize(mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal);
+        float ndl = max(dot(n, uToLight), 0.0);
+        vBase = color.rgb * mix(uGround, uSky, n.y * 0.5 + 0.5);
+        vDirect = color.rgb * uLightColor * ndl;
+    } else {
+        vBase = color.rgb;
+        vDirect = vec3(0.0);
+    }
+    vShadowPos = (uShadowViewProj * world).xyz * 0.5 + 0.5;
     gl_Position = uViewProj * world;
     vDepth = gl_Position.w;
 }
@@ -56,25 +71,20 @@ void main() {
 const char* kMeshFs = R"(
 precision highp float;
 precision highp sampler2DShadow;
-in vec3 vNormal;
-in vec4 vColor;
-in vec4 vShadowPos;
-in float vLit;
+in vec3 vBase;
+in vec3 vDirect;
+in float vAlpha;
+in vec3 vShadowPos;
 in float vDepth;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uSky;
-uniform vec3 uGround;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowOn;
 uniform float uShadowStrength;
-uniform vec2 uShadowTexel;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start)
 out vec4 fragColor;
 
 float Visibility() {
-    vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+    vec3 p = vShadowPos;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     // One filtered lookup compares the 2x2 nearest texels: soft enough edges at a quarter of the
     // cost of four taps on a software rasteriser.
@@ -82,17 +92,13 @@ float Visibility() {
 }
 
 void main() {
-    vec3 color = vColor.rgb;
-    if (vLit > 0.5) {
-        vec3 n = normalize(vNormal);
-        float ndl = max(dot(n, uToLight), 0.0);
-        float vis = (uShadowOn > 0.5 && ndl > 0.0) ? Visibility() : 1.0;
-        vis = 1.0 - uShadowStrength * (1.0 - vis);
-        vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-        color *= ambient + uLightColor * (ndl * vis);
+    vec3 color = vBase;
+    if (vDirect.r + vDirect.g + vDirect.b > 0.0) {
+        float vis = uShadowOn > 0.5 ? Visibility() : 1.0;
+        color += vDirect * (1.0 - uShadowStrength * (1.0 - vis));
     }
     float fog = clamp((vDepth - uFog.x) * uFog.y, 0.0, 1.0);
-    fragColor = vec4(mix(color, uFogColor, fog * fog), vColor.a);
+    fragColor = vec4(mix(color, uFogColor, fog * fog), vAlpha);
 }
 )";
 
@@ -158,35 +164,15 @@ precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform int uMode;  // 0 plain colour, 1 texture, 2 coverage in the texture's alpha
+uniform int uMode;  // 0 plain colour, 1 texture, 2 coverage in the texture's alpha, 3 in its red
 out vec4 fragColor;
 void main() {
     if (uMode == 0) {
         fragColor = vColor;
     } else {
         vec4 t = texture(uTex, vUv);
-        fragColor = uMode == 1 ? vColor * t : vec4(vColor.rgb, vColor.a * t.a);
+        fragColor = uMode == 1 ? vColor * t : vec4(vColor.rgb, vColor.a * (uMode == 3 ? t.r : t.a));
     }
-}
-)";
-
-const char* kSkyVs = R"(
-layout(location = 0) in vec2 aPos;
-out float vT;
-void main() {
-    vT = aPos.y * 0.5 + 0.5;
-    gl_Position = vec4(aPos, 1.0, 1.0);  // on the far plane: only where nothing was drawn
-}
-)";
-
-const char* kSkyFs = R"(
-precision mediump float;
-in float vT;
-uniform vec3 uTop;
-uniform vec3 uBottom;
-out vec4 fragColor;
-void main() {
-    fragColor = vec4(mix(uBottom, uTop, vT), 1.0);
 }
 )";
 
@@ -286,12 +272,15 @@ void FillInstance(Instance& in, const DrawItem& item) {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    size_t bytes = 0;
     uint64_t version = 0;
     uint64_t lastUsed = 0;
 };
 
 struct GpuTexture {
     GLuint id = 0;
+    size_t bytes = 0;
+    bool alphaOnly = false;  // one red byte a texel (coverage)
     uint64_t version = 0;
     uint64_t lastUsed = 0;
 };
@@ -307,7 +296,7 @@ constexpr uint64_t kEvictAfterFrames = 300;
 
 struct GlRenderer::Impl {
     bool es = false;
-    Program mesh, depth, line, ui, sky;
+    Program mesh, depth, line, ui;  // the sky is drawn with the line program
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;
     GLuint lineVao = 0, lineVbo = 0;
@@ -328,6 +317,21 @@ struct GlRenderer::Impl {
     std::vector<Instance> instances;
     std::vector<UiVertex> uiVerts;
     std::vector<float> shadowSignature[2];  // [0] what the map holds, [1] this frame's
+    DrawCounts counts;                      // of the frame being drawn
+
+    // Every draw goes through these two, so that the counts are whole.
+    void DrawMesh(const GpuMesh& g, size_t instanceCount, bool shadowPass) {
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(instanceCount));
+        ++counts.drawCalls;
+        const int64_t tris = static_cast<int64_t>(g.indexCount / 3) * static_cast<int64_t>(instanceCount);
+        (shadowPass ? counts.shadowTriangles : counts.triangles) += tris;
+    }
+    void DrawTriangles(GLint first, GLsizei vertexCount) {
+        glDrawArrays(GL_TRIANGLES, first, vertexCount);
+        ++counts.drawCalls;
+        counts.triangles += vertexCount / 3;
+    }
 
     ~Impl();
     bool Init(std::string* error);
@@ -339,7 +343,7 @@ struct GlRenderer::Impl {
     void DrawSky(const RenderFrame& f);
     Mat4 ShadowMatrix(const RenderFrame& f, float& texel) const;
     void ShadowPass(const RenderFrame& f, const Mat4& lightVp);
-    void ScenePass(const RenderFrame& f, const Mat4& lightVp, float texel, bool shadows);
+    void ScenePass(const RenderFrame& f, const Mat4& lightVp, bool shadows);
     void UiPass(const RenderFrame& f, const UiDrawList& ui);
     void Evict();
 };
@@ -358,7 +362,7 @@ GlRenderer::Impl::~Impl() {
     glDeleteVertexArrays(3, vaos);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowTex) glDeleteTextures(1, &shadowTex);
-    for (Program* p : {&mesh, &depth, &line, &ui, &sky})
+    for (Program* p : {&mesh, &depth, &line, &ui})
         if (p->id) glDeleteProgram(p->id);
 }
 
@@ -367,8 +371,7 @@ bool GlRenderer::Impl::Init(std::string* error) {
     if (!BuildProgram(mesh, version, kMeshVs, kMeshFs, "mesh", error) ||
         !BuildProgram(depth, version, kDepthVs, kDepthFs, "shadow", error) ||
         !BuildProgram(line, version, kLineVs, kLineFs, "line", error) ||
-        !BuildProgram(ui, version, kUiVs, kUiFs, "ui", error) ||
-        !BuildProgram(sky, version, kSkyVs, kSkyFs, "sky", error))
+        !BuildProgram(ui, version, kUiVs, kUiFs, "ui", error))
         return false;
 
     glGenBuffers(1, &instanceVbo);
@@ -398,14 +401,18 @@ bool GlRenderer::Impl::Init(std::string* error) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                           reinterpret_cast<void*>(offsetof(UiVertex, r)));
 
-    const float skyQuad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    // The sky: a screen quad in line vertices (its colours are set each frame).
     glGenVertexArrays(1, &skyVao);
     glGenBuffers(1, &skyVbo);
     glBindVertexArray(skyVao);
     glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(skyQuad), skyQuad, GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, 6 * sizeof(LineVertex), nullptr, GL_DYNAMIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          reinterpret_cast<void*>(offsetof(LineVertex, position)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          reinterpret_cast<void*>(offsetof(LineVertex, color)));
     glBindVertexArray(0);
 
     glUseProgram(mesh.id);
@@ -478,6 +485,7 @@ GpuMesh* GlRenderer::Impl::MeshFor(const Mesh& m) {
     }
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(idx.size());
+    g.bytes = data.size() * sizeof(float) + idx.size() * sizeof(GLuint);
     return g.indexCount > 0 ? &g : nullptr;
 }
 
@@ -511,8 +519,10 @@ GLuint GlRenderer::Impl::TextureFor(const Texture& t) {
     g.version = t.Version();
     // Texture rows run top to bottom; GL's first row is the bottom one (v = 0).
     const int w = t.Width(), h = t.Height();
+    const bool alpha = t.PixelFormat() == Texture::Format::Alpha8;
+    g.alphaOnly = alpha;
     std::vector<uint8_t> flipped(t.Pixels().size());
-    const size_t row = static_cast<size_t>(w) * 4;
+    const size_t row = static_cast<size_t>(w) * static_cast<size_t>(t.BytesPerPixel());
     if (flipped.size() == row * static_cast<size_t>(h))
         for (int y = 0; y < h; ++y)
             std::memcpy(&flipped[static_cast<size_t>(y) * row],
@@ -520,7 +530,12 @@ GLuint GlRenderer::Impl::TextureFor(const Texture& t) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    // A coverage texture goes up as one red byte a texel (the UI shader reads it as alpha).
+    if (alpha)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, flipped.data());
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    g.bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(t.BytesPerPixel());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -534,8 +549,10 @@ void GlRenderer::Impl::EnsureShadowMap() {
     if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    // 16 bits of depth: over the light's some hundred units that is steps of a few millimetres,
+    // far below the bias, at half the memory and bandwidth of 24 (stored in 32) bits.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -642,8 +659,7 @@ void GlRenderer::Impl::ShadowPass(const RenderFrame& f, const Mat4& lightVp) {
         if (g) {
             glBindVertexArray(g->vao);
             BindInstances(i);
-            glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(count));
+            DrawMesh(*g, count, true);
         }
         i += count;
     };
@@ -665,23 +681,30 @@ void GlRenderer::Impl::ShadowPass(const RenderFrame& f, const Mat4& lightVp) {
 void GlRenderer::Impl::DrawSky(const RenderFrame& f) {
     // A gentle gradient from the background colour at the top to a lighter horizon. Drawn after
     // the opaque scene, at the far plane, so only the pixels the scene left empty are shaded.
+    // The line program draws it (one program fewer to build at start-up): the quad's corners are
+    // given in clip space (identity view) with z = w, and no fog.
     const Color c = f.clearColor;
-    const Vec3 top(c.r, c.g, c.b);
-    const Vec3 bottom = glm::mix(top, Vec3(1), 0.35f);
+    const Color top(c.r, c.g, c.b, 1);
+    const Vec3 b = glm::mix(Vec3(c.r, c.g, c.b), Vec3(1), 0.35f);
+    const Color bottom(b.x, b.y, b.z, 1);
+    const LineVertex quad[6] = {{Vec3(-1, -1, 1), bottom}, {Vec3(1, -1, 1), bottom}, {Vec3(1, 1, 1), top},
+                                {Vec3(-1, -1, 1), bottom}, {Vec3(1, 1, 1), top},     {Vec3(-1, 1, 1), top}};
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(quad), quad);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    glUseProgram(sky.id);
-    SetVec3(sky, "uTop", top);
-    SetVec3(sky, "uBottom", bottom);
+    glUseProgram(line.id);
+    SetMat4(line, "uViewProj", Mat4(1.0f));
+    glUniform2f(line.U("uFog"), 0.0f, 0.0f);
     glBindVertexArray(skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
+    DrawTriangles(0, 6);
     glBindVertexArray(0);
 }
 
-void GlRenderer::Impl::ScenePass(const RenderFrame& f, const Mat4& lightVp, float texel, bool shadows) {
+void GlRenderer::Impl::ScenePass(const RenderFrame& f, const Mat4& lightVp, bool shadows) {
     const Mat4 vp = f.projection * f.view;
     const Vec3 fogColor = glm::mix(Vec3(f.clearColor.r, f.clearColor.g, f.clearColor.b), Vec3(1), 0.35f);
     const float fogEnd = f.farClip;
@@ -734,8 +757,6 @@ void GlRenderer::Impl::ScenePass(const RenderFrame& f, const Mat4& lightVp, floa
         SetVec3(mesh, "uGround", amb * 0.6f);
         glUniform1f(mesh.U("uShadowOn"), shadows ? 1.0f : 0.0f);
         glUniform1f(mesh.U("uShadowStrength"), f.light.shadowStrength);
-        glUniform2f(mesh.U("uShadowTexel"), texel > 0 ? 1.0f / static_cast<float>(shadowSize) : 0.0f,
-                    texel > 0 ? 1.0f / static_cast<float>(shadowSize) : 0.0f);
         SetVec3(mesh, "uFogColor", fogColor);
         glUniform2f(mesh.U("uFog"), fogStart, fogScale);
         glActiveTexture(GL_TEXTURE0);
@@ -765,8 +786,7 @@ void GlRenderer::Impl::ScenePass(const RenderFrame& f, const Mat4& lightVp, floa
         if (GpuMesh* g = MeshFor(*it.mesh)) {
             glBindVertexArray(g->vao);
             BindInstances(inst);
-            glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(run));
+            DrawMesh(*g, run, false);
         }
         inst += run;
         k += run;
@@ -776,7 +796,7 @@ void GlRenderer::Impl::ScenePass(const RenderFrame& f, const Mat4& lightVp, floa
     glDisable(GL_CULL_FACE);
     useLine();
     for (const DrawItem& it : f.opaque)
-        if (it.kind == DrawItem::Kind::Line) glDrawArrays(GL_TRIANGLES, it.firstVertex, it.vertexCount);
+        if (it.kind == DrawItem::Kind::Line) DrawTriangles(it.firstVertex, it.vertexCount);
 
     DrawSky(f);
 
@@ -797,7 +817,7 @@ void GlRenderer::Impl::ScenePass(const RenderFrame& f, const Mat4& lightVp, floa
                 if (GpuMesh* g = MeshFor(*it.mesh)) {
                     glBindVertexArray(g->vao);
                     BindInstances(tInst);
-                    glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+                    DrawMesh(*g, 1, false);
                 }
                 ++tInst;
             } else {
@@ -806,7 +826,7 @@ void GlRenderer::Impl::ScenePass(const RenderFrame& f, const Mat4& lightVp, floa
                     glDisable(GL_CULL_FACE);
                     current = 1;
                 }
-                glDrawArrays(GL_TRIANGLES, it.firstVertex, it.vertexCount);
+                DrawTriangles(it.firstVertex, it.vertexCount);
             }
         }
         glDepthMask(GL_TRUE);
@@ -849,14 +869,16 @@ void GlRenderer::Impl::UiPass(const RenderFrame& f, const UiDrawList& list) {
         while (end < list.quads.size() && list.quads[end].texture == q.texture &&
                list.quads[end].alphaMask == q.alphaMask)
             ++end;
-        const int mode = q.texture ? (q.alphaMask ? 2 : 1) : 0;
-        glUniform1i(ui.U("uMode"), mode);
+        int mode = q.texture ? (q.alphaMask ? 2 : 1) : 0;
         if (q.texture) {
             const GLuint tex = TextureFor(*q.texture);
+            // A coverage texture is white: textured or masked, its red byte is the alpha.
+            if (textures[q.texture->Id()].alphaOnly) mode = 3;
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, tex);
         }
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first * 6), static_cast<GLsizei>((end - first) * 6));
+        glUniform1i(ui.U("uMode"), mode);
+        DrawTriangles(static_cast<GLint>(first * 6), static_cast<GLsizei>((end - first) * 6));
         first = end;
     }
     glBindVertexArray(0);
@@ -914,6 +936,22 @@ std::string GlRenderer::Describe() const {
     return str(GL_RENDERER) + " / " + str(GL_VERSION);
 }
 
+std::string GlRenderer::MemoryReport() const {
+    size_t meshBytes = 0, textureBytes = 0;
+    for (const auto& [id, g] : m->meshes)
+        meshBytes += g.bytes;
+    for (const auto& [id, t] : m->textures)
+        textureBytes += t.bytes;
+    const size_t shadowBytes = static_cast<size_t>(m->shadowAllocated) *
+                               static_cast<size_t>(m->shadowAllocated) * 2;  // 16-bit depth
+    const size_t streamBytes = m->instanceCapacity + m->lineCapacity + m->uiCapacity;
+    auto mib = [](size_t b) { return std::to_string(b / 1024) + " KiB"; };
+    return "shadow map " + std::to_string(m->shadowAllocated) + "^2 " + mib(shadowBytes) + ", " +
+           std::to_string(m->textures.size()) + " textures " + mib(textureBytes) + " (no mip levels), " +
+           std::to_string(m->meshes.size()) + " meshes " + mib(meshBytes) + ", per-frame buffers " +
+           mib(streamBytes);
+}
+
 int GlRenderer::ShadowMapSize() const {
     return m->shadowSize;
 }
@@ -924,6 +962,7 @@ void GlRenderer::SetShadowMapSize(int texels) {
 
 void GlRenderer::DrawFrame(const RenderFrame& f, const UiDrawList& ui) {
     ++m->frameNo;
+    m->counts = DrawCounts();
     // By default about one shadow texel per screen pixel along the screen's longer side: finer
     // costs a software rasteriser a lot and shows little. At most 2048 (16 MB of depth): a
     // phone's screen would ask for 4096, four times the memory, and the runway gains nothing.
@@ -962,7 +1001,7 @@ void GlRenderer::DrawFrame(const RenderFrame& f, const UiDrawList& ui) {
         const Color c = f.clearColor;
         glClearColor(c.r, c.g, c.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        m->ScenePass(f, lightVp, texel, useShadows);
+        m->ScenePass(f, lightVp, useShadows);
     }
     m->UiPass(f, ui);
     m->Evict();
@@ -990,6 +1029,10 @@ bool GlRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba)
         std::memcpy(&rgba[static_cast<size_t>(y) * row], &raw[static_cast<size_t>(height - 1 - y) * row],
                     row);
     return true;
+}
+
+DrawCounts GlRenderer::LastDrawCounts() const {
+    return m->counts;
 }
 
 void GlRenderer::Finish() {

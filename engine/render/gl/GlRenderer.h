@@ -30,11 +30,15 @@ public:
     void DrawFrame(const RenderFrame& frame, const UiDrawList& ui) override;
     bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
     void Finish() override;
+    DrawCounts LastDrawCounts() const override;
 
     /// "renderer / version" strings of the context.
     std::string Describe() const;
     /// Shadow map edge in texels used by the last frame (0: none).
     int ShadowMapSize() const;
+    /// What the renderer holds in GL objects now (their data as the driver keeps it: on a
+    /// software rasteriser, in the process's memory), as one line of text.
+    std::string MemoryReport() const;
     /// Shadow map edge in texels (0 turns shadows off, -1 goes back to the size from the screen);
     /// takes effect at the next frame.
     void SetShadowMapSize(int texels);

@@ -144,3 +144,74 @@ TEST_F(LifecycleTest, ComponentRemovingItselfDuringActivationSkipsNoNeighbour) {
     eng->RunFrame();
     EXPECT_EQ(go->Components().size(), 2u) << "the transform and the recorder remain";
 }
+
+// Active-in-hierarchy is a flag kept up to date: every way an object or an ancestor changes (its
+// own flag, a parent's, a new parent, creation under an inactive parent) must reach the whole
+// subtree at once, hooks included.
+TEST_F(LifecycleTest, ActiveInHierarchyFollowsEveryChangeAboveAndBelow) {
+    GameObject* top = GameObject::Create("top");
+    GameObject* mid = GameObject::Create("mid", top->transform());
+    GameObject* leaf = GameObject::Create("leaf", mid->transform());
+    leaf->AddComponent<Recorder>("leaf");
+    GameObject* off = GameObject::Create("off");
+    off->SetActive(false);
+    auto state = [&] {
+        return std::string(top->ActiveInHierarchy() ? "T" : "t") + (mid->ActiveInHierarchy() ? "M" : "m") +
+               (leaf->ActiveInHierarchy() ? "L" : "l");
+    };
+    EXPECT_EQ(state(), "TML");
+    g_calls.clear();
+
+    top->SetActive(false);
+    EXPECT_EQ(state(), "tml");
+    mid->SetActive(false);
+    top->SetActive(true);
+    EXPECT_EQ(state(), "Tml") << "an inactive middle keeps its subtree inactive";
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"leaf.OnDisable"}));
+    g_calls.clear();
+
+    leaf->transform()->SetParent(top->transform());
+    EXPECT_EQ(state(), "TmL") << "moved out from under the inactive middle";
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"leaf.OnEnable"}));
+    g_calls.clear();
+    leaf->transform()->SetParent(off->transform());
+    EXPECT_FALSE(leaf->ActiveInHierarchy());
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"leaf.OnDisable"}));
+
+    GameObject* born = GameObject::Create("born", leaf->transform());
+    EXPECT_FALSE(born->ActiveInHierarchy()) << "created under an inactive ancestor";
+    off->SetActive(true);
+    EXPECT_TRUE(born->ActiveInHierarchy());
+    Destroy(leaf);
+    EXPECT_FALSE(born->ActiveInHierarchy()) << "destroyed with its parent";
+    EXPECT_FALSE(leaf->ActiveInHierarchy());
+}
+
+// The scene stops calling a frame hook only once it has seen that the component's is the base
+// one: a hook overridden anywhere in the class chain keeps running, through disable and enable.
+TEST_F(LifecycleTest, OnlyComponentsWithoutTheirOwnHookStopBeingCalled) {
+    struct Middle : Component {
+        int updates = 0;
+        void Update() override { ++updates; }
+    };
+    struct Leaf : Middle {};
+    struct FixedOnly : Component {
+        int steps = 0;
+        void FixedUpdate() override { ++steps; }
+    };
+    GameObject* go = GameObject::Create("go");
+    Leaf* leaf = go->AddComponent<Leaf>();
+    FixedOnly* fixed = go->AddComponent<FixedOnly>();
+    eng->RunFrames(6);
+    EXPECT_EQ(leaf->updates, 6);
+    const int firstSteps = fixed->steps;
+    EXPECT_GT(firstSteps, 0);
+    leaf->SetEnabled(false);
+    go->SetActive(false);
+    eng->RunFrames(6);
+    go->SetActive(true);
+    leaf->SetEnabled(true);
+    eng->RunFrames(6);
+    EXPECT_EQ(leaf->updates, 12);
+    EXPECT_GT(fixed->steps, firstSteps);
+}

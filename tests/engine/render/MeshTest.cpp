@@ -15,9 +15,17 @@ struct ShapeCase {
 
 class PrimitiveShapes : public ::testing::TestWithParam<ShapeCase> {};
 
+void CheckShape(const ShapeCase& c, const std::shared_ptr<const Mesh>& mesh);
+
 TEST_P(PrimitiveShapes, HaveTheUsualSizeAndFaceOutward) {
     const ShapeCase c = GetParam();
-    auto mesh = Mesh::Primitive(c.shape);
+    for (int detail = 0; detail < Mesh::kDetailLevels; ++detail) {
+        SCOPED_TRACE(testing::Message() << "detail " << detail);
+        CheckShape(c, Mesh::Primitive(c.shape, detail));
+    }
+}
+
+void CheckShape(const ShapeCase& c, const std::shared_ptr<const Mesh>& mesh) {
     ASSERT_NE(mesh, nullptr);
     EXPECT_TRUE(mesh->TrianglesValid());
     const Bounds b = mesh->LocalBounds();
@@ -49,6 +57,35 @@ INSTANTIATE_TEST_SUITE_P(All, PrimitiveShapes,
                                            ShapeCase{PrimitiveShape::Plane, {10, 0, 10}, false},
                                            ShapeCase{PrimitiveShape::Quad, {1, 1, 0}, false}),
                          [](const auto& info) { return std::string(PrimitiveShapeName(info.param.shape)); });
+
+// What a phone can draw by the hundred: the usual level stays near 80 triangles a sphere, each
+// coarser level has fewer, the coarsest a handful; the default is the usual level.
+TEST(Mesh, RoundShapesKeepTheirTriangleBudgets) {
+    struct Budget {
+        PrimitiveShape shape;
+        size_t usualMax, coarsestMax;
+    };
+    for (const Budget& b : {Budget{PrimitiveShape::Sphere, 80, 8}, Budget{PrimitiveShape::Cylinder, 48, 8},
+                            Budget{PrimitiveShape::Capsule, 160, 16}}) {
+        SCOPED_TRACE(PrimitiveShapeName(b.shape));
+        auto tris = [&](int d) { return Mesh::Primitive(b.shape, d)->Triangles().size() / 3; };
+        EXPECT_LE(tris(1), b.usualMax);
+        EXPECT_LE(tris(Mesh::kDetailLevels - 1), b.coarsestMax);
+        for (int d = 1; d < Mesh::kDetailLevels; ++d)
+            EXPECT_LT(tris(d), tris(d - 1)) << "level " << d;
+        EXPECT_EQ(Mesh::Primitive(b.shape), Mesh::Primitive(b.shape, 1));
+        EXPECT_EQ(Mesh::Primitive(b.shape, 99), Mesh::Primitive(b.shape, Mesh::kDetailLevels - 1));
+    }
+    EXPECT_EQ(Mesh::Primitive(PrimitiveShape::Box, 0), Mesh::Primitive(PrimitiveShape::Box, 3));
+    // Fewer pixels never ask for more detail.
+    int last = 0;
+    for (float px = 1000; px > 0.5f; px *= 0.8f) {
+        const int d = Mesh::DetailForPixels(px);
+        EXPECT_GE(d, last) << px << " pixels";
+        last = d;
+    }
+    EXPECT_EQ(last, Mesh::kDetailLevels - 1);
+}
 
 TEST(Mesh, PlaneFacesUpAndQuadFacesBack) {
     auto plane = Mesh::Primitive(PrimitiveShape::Plane);

@@ -71,6 +71,7 @@ TEST_F(RenderSystemTest, DisabledInactiveAndOffScreenRenderersAreLeftOut) {
     auto* hidden = Mesh("hidden", PrimitiveShape::Box, {0, 0, 5}, Color(1, 0, 0));
     Mesh("behind", PrimitiveShape::Box, {0, 0, -5}, Color(1, 0, 0));
     Mesh("beyond far plane", PrimitiveShape::Box, {0, 0, 5000}, Color(1, 0, 0));
+    Mesh("off to the side", PrimitiveShape::Box, {40, 0, 5}, Color(1, 0, 0));
     off->SetEnabled(false);
     hidden->gameObject()->SetActive(false);
     RenderFrame f = RenderSystem::BuildFrame();
@@ -80,6 +81,37 @@ TEST_F(RenderSystemTest, DisabledInactiveAndOffScreenRenderersAreLeftOut) {
     EXPECT_EQ(RenderSystem::BuildFrame().opaque.size(), 2u);
     Destroy(shown->gameObject());  // gone at once, although freed at the frame's end
     EXPECT_EQ(RenderSystem::BuildFrame().opaque.size(), 1u);
+}
+
+// A round built-in shape is drawn with fewer triangles the fewer pixels it spans; a box, and a
+// mesh built at run time, stay as they are.
+TEST_F(RenderSystemTest, RoundShapesGetCoarserWithDistance) {
+    struct Case {
+        PrimitiveShape shape;
+        float z;
+        int detail;
+    };
+    // The default screen is 540 x 960 pixels under a 60 degree field of view: a unit sphere at
+    // 3 units spans some 280 pixels, at 20 some 40, at 100 some 8.3, at 300 under 3.
+    const Case cases[] = {{PrimitiveShape::Sphere, 3, 0},     {PrimitiveShape::Sphere, 20, 1},
+                          {PrimitiveShape::Sphere, 100, 2},   {PrimitiveShape::Sphere, 300, 3},
+                          {PrimitiveShape::Cylinder, 300, 3}, {PrimitiveShape::Capsule, 20, 1},
+                          {PrimitiveShape::Box, 300, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << PrimitiveShapeName(c.shape) << " at " << c.z);
+        MeshRenderer* r = Mesh("round", c.shape, {0, 0, c.z}, Color(1, 1, 1));
+        const RenderFrame f = RenderSystem::BuildFrame();
+        ASSERT_EQ(f.opaque.size(), 1u);
+        EXPECT_EQ(f.opaque[0].mesh, engine::Mesh::Primitive(c.shape, c.detail).get());
+        Destroy(r->gameObject());
+        eng->RunFrame();
+    }
+    MeshRenderer* custom = Mesh("custom", PrimitiveShape::Sphere, {0, 0, 300}, Color(1, 1, 1));
+    const auto own = custom->EditableMesh();
+    const RenderFrame f = RenderSystem::BuildFrame();
+    ASSERT_EQ(f.opaque.size(), 1u);
+    EXPECT_EQ(f.opaque[0].mesh, own.get());
+    EXPECT_EQ(own->Triangles().size(), engine::Mesh::Primitive(PrimitiveShape::Sphere)->Triangles().size());
 }
 
 TEST_F(RenderSystemTest, WithoutACameraNothingButTheUiIsDrawn) {

@@ -193,3 +193,29 @@ TEST_F(UiTest, SlicedNativeSizeRawImageAndOutline) {
         EXPECT_EQ(std::abs(quads[i].min.y - body.min.y), 1);
     }
 }
+
+// Headless, nothing draws: the UI lays its elements out every frame (hit tests and game code read
+// where they are) but builds no draw list, so no text is laid out and no glyph baked. Where the
+// platform draws, its render step builds the list from the same layout.
+TEST_F(UiTest, HeadlessLaysOutButBuildsTheDrawListOnlyForARenderStep) {
+    ui->SetFillsDrawListHeadless(false);
+    Canvas* canvas = MakeCanvas("Canvas");
+    RectTransform* corner = MakeRect("corner", canvas->transform(), {0, 0}, {0, 0}, {100, 100}, {50, 50});
+    corner->gameObject()->AddComponent<Image>();
+    CurrentUiDrawList().Clear();
+    const UiQuad marker{Vec2(1), Vec2(2), Vec2(0), Vec2(1), Color::White()};
+    CurrentUiDrawList().quads.push_back(marker);
+    eng->RunFrame();
+    EXPECT_EQ(Vec2(corner->transform()->Position()), Vec2(25, 25));  // its centre, at half scale
+    eng->SetScreenSize(1080, 1920);  // the canvas scales up: layout must follow, headless too
+    eng->RunFrame();
+    EXPECT_EQ(Vec2(corner->transform()->Position()), Vec2(50, 50));
+    ASSERT_EQ(CurrentUiDrawList().quads.size(), 1u) << "the list is left alone headless";
+    EXPECT_EQ(CurrentUiDrawList().quads[0].min, marker.min);
+    EXPECT_EQ(ui->ElementAt(Vec2(50, 50)), corner->gameObject());
+
+    ui->Render();  // what the frame's render step runs where the platform draws
+    ASSERT_EQ(CurrentUiDrawList().quads.size(), 1u);
+    EXPECT_EQ(CurrentUiDrawList().quads[0].min, Vec2(0, 0));
+    EXPECT_EQ(CurrentUiDrawList().quads[0].max, Vec2(100, 100));
+}

@@ -15,6 +15,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         ui = &engine::UiSystem::Current();
+        ui->SetFillsDrawListHeadless(true);  // the tests read the draw list
     }
 
     /// A root canvas (reference 1080 x 1920) with the given sort order.

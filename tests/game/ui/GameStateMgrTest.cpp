@@ -8,6 +8,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -215,4 +216,26 @@ TEST_F(SceneLoadTest, ASceneThatCannotLoadLeavesTheGameLoading) {
         LoadSceneMgr::Instance().LoadScene("NoSuchScene", GameState::Main, true);
     }
     EXPECT_EQ(states().curState, GameState::Loading);
+}
+
+// Under the fading loading screen the main window stands at once (nothing to fade in from);
+// opened from elsewhere it fades in as its template says.
+TEST_F(GameStateTest, TheMainWindowStandsAtOnceUnderTheLoadingScreen) {
+    struct Case {
+        GameState from;
+        bool atOnce;
+    };
+    for (const Case c : {Case{GameState::Loading, true}, Case{GameState::Battle, false}}) {
+        SCOPED_TRACE(GameStateText(c.from));
+        states().SwitchState(c.from);
+        RunSeconds(0.5);
+        states().SwitchState(GameState::Main);
+        MainWindow* main = MainWindow::Instance();
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(main->canvasGroup.Get());
+        EXPECT_EQ(main->canvasGroup->Alpha() == 1.0f, c.atOnce) << main->canvasGroup->Alpha();
+        EXPECT_EQ(main->tweener.IsActive(), !c.atOnce);
+        RunSeconds(0.5);
+        EXPECT_FLOAT_EQ(main->canvasGroup->Alpha(), 1.0f);
+    }
 }

@@ -52,7 +52,8 @@ class WindowLayoutTest : public WindowTest, public ::testing::WithParamInterface
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        CopyFolder("Atlas");  // the coin icons of the battle and game-over windows
+        CopyFolder("Atlas");                 // the coin icons of the battle and game-over windows
+        ui->SetFillsDrawListHeadless(true);  // the pictures are made from the draw list
     }
     void Show(const std::string& view) {
         eng->SetScreenSize(GetParam().w, GetParam().h);

@@ -1,0 +1,175 @@
+#include "engine/physics/TriggerContacts.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/WorldEntries.h"
+
+namespace engine {
+
+using detail::ColliderEntry;
+
+namespace {
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    bool overlap = false;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() < 0) overlap = true;
+        return 0;
+    }
+};
+
+bool Overlaps(btCollisionWorld& world, btCollisionObject* a, btCollisionObject* b) {
+    OverlapCallback cb;
+    world.contactPairTest(a, b, cb);
+    return cb.overlap;
+}
+
+}  // namespace
+
+void TriggerContacts::FindOverlaps(btCollisionWorld& world) {
+    current.clear();
+    world.updateAabbs();
+    world.computeOverlappingPairs();
+    btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        auto* oa = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+        auto* ob = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+        auto* ea = static_cast<ColliderEntry*>(oa->getUserPointer());
+        auto* eb = static_cast<ColliderEntry*>(ob->getUserPointer());
+        if (!ea || !eb) continue;
+        if (!ea->trigger && !eb->trigger) continue;
+        if (ea->owner == eb->owner) continue;
+        if (!PhysicsSettings::LayersCollide(ea->layer, eb->layer)) continue;
+        if (!Overlaps(world, oa, ob)) continue;
+        if (ea->serial > eb->serial) std::swap(ea, eb);
+        current.push_back({{ea->serial, eb->serial}, ea->collider, eb->collider});
+    }
+    std::sort(current.begin(), current.end(),
+              [](const Current& x, const Current& y) { return x.key < y.key; });
+}
+
+void TriggerContacts::DeliverTo(Collider* self, Collider* other, ContactEvent type) {
+    GameObject* go = self->gameObject();
+    if (!go || !go->IsAlive()) return;
+    std::vector<Component*> comps;
+    comps.reserve(go->Components().size());
+    for (auto& c : go->Components())
+        comps.push_back(c.get());
+    const char* hook = type == ContactEvent::Enter  ? "OnTriggerEnter"
+                       : type == ContactEvent::Stay ? "OnTriggerStay"
+                                                    : "OnTriggerExit";
+    for (Component* c : comps) {
+        if (!self->InWorld()) return;  // the collider left the world during this report
+        if (!c->IsAlive()) continue;
+        try {
+            switch (type) {
+                case ContactEvent::Enter:
+                    c->OnTriggerEnter(*other);
+                    break;
+                case ContactEvent::Stay:
+                    c->OnTriggerStay(*other);
+                    break;
+                case ContactEvent::Exit:
+                    c->OnTriggerExit(*other);
+                    break;
+            }
+        } catch (const std::exception& ex) {
+            Log::Error(std::string("PHYSICS: ") + hook + " of " +
+                       (c->TypeName()[0] ? c->TypeName() : "component") + " on [" + go->Name() +
+                       "] failed: " + ex.what());
+        } catch (...) {
+            Log::Error(std::string("PHYSICS: ") + hook + " on [" + go->Name() +
+                       "] failed with an unknown error");
+        }
+    }
+}
+
+void TriggerContacts::DeliverExit(Collider* to, Collider* other) {
+    if (to->InWorld()) DeliverTo(to, other, ContactEvent::Exit);
+}
+
+void TriggerContacts::Report(btCollisionWorld& world) {
+    FindOverlaps(world);
+    events.clear();
+    // Ends first.
+    size_t ci = 0;
+    for (auto it = contacts.begin(); it != contacts.end();) {
+        while (ci < current.size() && current[ci].key < it->first)
+            ++ci;
+        if (ci < current.size() && current[ci].key == it->first) {
+            ++it;
+            continue;
+        }
+        const Contact& c = it->second;
+        if (c.enteredA || c.enteredB) events.push_back({ContactEvent::Exit, it->first, c.a, c.b});
+        exitTo[it->first] = {c.enteredA, c.enteredB};
+        it = contacts.erase(it);
+    }
+    // Then beginnings and continuations, in the order the contacts began.
+    for (const Current& c : current) {
+        auto [it, inserted] = contacts.try_emplace(c.key, Contact{c.a, c.b, false, false});
+        events.push_back({inserted ? ContactEvent::Enter : ContactEvent::Stay, c.key, c.a, c.b});
+    }
+
+    reporting = true;
+    for (const PendingEvent& ev : events) {
+        if (ev.type == ContactEvent::Exit) {
+            const auto sides = exitTo[ev.key];
+            if (sides.first) DeliverTo(ev.a, ev.b, ev.type);
+            if (sides.second) DeliverTo(ev.b, ev.a, ev.type);
+            continue;
+        }
+        // Each side, as long as the contact lasts (a handler may have ended it).
+        auto it = contacts.find(ev.key);
+        if (it == contacts.end()) continue;
+        if (ev.type == ContactEvent::Enter) it->second.enteredA = true;
+        DeliverTo(ev.a, ev.b, ev.type);
+        it = contacts.find(ev.key);
+        if (it == contacts.end()) continue;
+        if (ev.type == ContactEvent::Enter) it->second.enteredB = true;
+        DeliverTo(ev.b, ev.a, ev.type);
+    }
+    reporting = false;
+    exitTo.clear();
+    FlushQueuedExits();
+}
+
+void TriggerContacts::FlushQueuedExits() {
+    // Exits can lead to more removals, and those to more exits.
+    for (size_t i = 0; i < queuedExits.size(); ++i) {
+        const QueuedExit q = queuedExits[i];
+        DeliverExit(q.to, q.other);
+    }
+    queuedExits.clear();
+}
+
+void TriggerContacts::EndContactsOf(Collider* c, uint64_t serial, bool silent) {
+    std::vector<QueuedExit> exits;
+    for (auto it = contacts.begin(); it != contacts.end();) {
+        if (it->first.a == serial || it->first.b == serial) {
+            const Contact& k = it->second;
+            const bool cIsA = k.a == c;
+            const bool otherEntered = cIsA ? k.enteredB : k.enteredA;
+            if (!silent && otherEntered) exits.push_back({cIsA ? k.b : k.a, c});
+            it = contacts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (exits.empty()) return;
+    if (reporting) {
+        queuedExits.insert(queuedExits.end(), exits.begin(), exits.end());
+    } else {
+        for (const QueuedExit& q : exits)
+            DeliverExit(q.to, q.other);
+    }
+}
+
+}  // namespace engine
