@@ -48,14 +48,42 @@ target_precompile_headers(slingslice PRIVATE <algorithm> <cmath> <functional> <m
 set_source_files_properties(${CMAKE_SOURCE_DIR}/engine/platform/web/StbLibrary.c PROPERTIES
                             SKIP_PRECOMPILE_HEADERS ON)
 
-# What the page packs: the resource tree, and the two fonts where the UI looks for them.
+# The two fonts cut down to the glyphs the game's texts use (tools/subset_fonts.py, at each build:
+# the subset follows the texts), a twentieth of their size. Debian's python3 has fontTools.
+find_program(SLINGSLICE_HOST_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+execute_process(COMMAND ${SLINGSLICE_HOST_PYTHON} -c "import fontTools" RESULT_VARIABLE fonttools_missing
+                OUTPUT_QUIET ERROR_QUIET)
+if(NOT SLINGSLICE_HOST_PYTHON OR fonttools_missing)
+  message(FATAL_ERROR "/usr/bin/python3 with fontTools is missing (scripts/install-web-deps.sh installs python3-fonttools)")
+endif()
 set(font_dir /usr/share/fonts/truetype/dejavu)
+set(fonts DejaVuSans.ttf DejaVuSans-Bold.ttf)
+set(subset_dir ${CMAKE_BINARY_DIR}/fonts)
+set(font_sources)
+set(font_subsets)
+foreach(font ${fonts})
+  list(APPEND font_sources ${font_dir}/${font})
+  list(APPEND font_subsets ${subset_dir}/${font})
+endforeach()
+set(text_folders ${CMAKE_SOURCE_DIR}/assets ${CMAKE_SOURCE_DIR}/game ${CMAKE_SOURCE_DIR}/engine/ui)
+file(GLOB_RECURSE text_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.json ${CMAKE_SOURCE_DIR}/assets/*.txt
+     ${CMAKE_SOURCE_DIR}/game/*.cpp ${CMAKE_SOURCE_DIR}/game/*.h ${CMAKE_SOURCE_DIR}/engine/ui/*.cpp)
+add_custom_command(OUTPUT ${font_subsets}
+  COMMAND ${SLINGSLICE_HOST_PYTHON} ${CMAKE_SOURCE_DIR}/tools/subset_fonts.py ${subset_dir} ${font_sources}
+          --texts ${text_folders}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/subset_fonts.py ${font_sources} ${text_files}
+  COMMENT "Cutting the fonts down to the texts' glyphs" VERBATIM)
+add_custom_target(slingslice_fonts DEPENDS ${font_subsets})
+add_dependencies(slingslice slingslice_fonts)
+
+# What the page packs: the resource tree, and the two fonts where the UI looks for them.
 # (SHELL: keeps CMake from merging the repeated option.)
 set(packed "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
-foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
-  list(APPEND packed "SHELL:--preload-file ${font_dir}/${font}@${font_dir}/${font}")
+foreach(font ${fonts})
+  list(APPEND packed "SHELL:--preload-file ${subset_dir}/${font}@${font_dir}/${font}")
 endforeach()
 file(GLOB_RECURSE packed_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+file(GLOB app_icons CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/icons/*.png)
 set(page_js ${CMAKE_SOURCE_DIR}/engine/platform/web/WebStorage.js ${CMAKE_SOURCE_DIR}/app/web/WebPage.js)
 
 target_link_options(slingslice PRIVATE
@@ -64,7 +92,7 @@ target_link_options(slingslice PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -lopenal -lidbfs.js
-  "-sEXPORTED_FUNCTIONS=['_main','_slingslice_state','_slingslice_button_point','_slingslice_knife_point','_slingslice_pull_point']"
+  "-sEXPORTED_FUNCTIONS=['_main','_slingslice_state','_slingslice_button_point','_slingslice_knife_point','_slingslice_pull_point','_slingslice_resume']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString']"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/engine/platform/web/WebStorage.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/app/web/WebPage.js"
@@ -73,4 +101,12 @@ target_link_options(slingslice PRIVATE
   -sMINIFY_HTML=0
   ${packed})
 set_property(TARGET slingslice APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/shell.html ${page_js}
-             ${packed_files})
+             ${packed_files} ${font_subsets} ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
+             ${CMAKE_SOURCE_DIR}/web/slingslice-sw.js ${CMAKE_SOURCE_DIR}/cmake/web-offline.cmake ${app_icons})
+
+# Beside the page: the manifest, the app icons, the service worker with this build's version,
+# and gzip-compressed copies (cmake/web-offline.cmake).
+add_custom_command(TARGET slingslice POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR} -DOUT=$<TARGET_FILE_DIR:slingslice>
+          -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/web-offline.cmake
+  VERBATIM)

@@ -4,7 +4,8 @@
 # first (install-web-deps.sh), compiles Bullet's LinearMath, BulletCollision and BulletDynamics
 # from Debian's source package once into the web cache folder (build-web-cache/, or
 # SLINGSLICE_WEB_CACHE_DIR) and reuses them afterwards, then builds the game with emcmake.
-# Prints the time of each step and the page's download size with its parts.
+# Prints the time of each step and the page's download size with its parts (as sent compressed:
+# the gzip copies the build writes beside the files).
 # Exits non-zero on any failure, also when a build fails but leaves an older page behind.
 # Extra arguments go to the game's CMake configure step.
 set -euo pipefail
@@ -21,22 +22,25 @@ now() { date +%s.%N; }
 secs() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
 t_start=$(now)
 
-# One set of code generation flags for Bullet and the game: smallest and fast, no debug info.
-# Wasm exceptions: the game's error handling throws and catches across hooks.
-web_flags="-O2 -fwasm-exceptions -DNDEBUG"
+# Code generation, no debug info. Wasm exceptions: the game's error handling throws and catches
+# across hooks. Bullet's inner loops get -O2; the game gets -Os: 69 kB less of the compressed
+# module (583 -> 514 kB), and the battle's frame rate in software WebGL on two cores is no lower
+# (7.3-8.0 frames a second against 5.3-7.3, side by side): the frame is the renderer's.
+bullet_flags="-O2 -fwasm-exceptions -DNDEBUG"
+game_flags="-Os -fwasm-exceptions -DNDEBUG"
 
 # ---- Bullet, once ------------------------------------------------------------------------------
 bullet_src=$(ls -d "$cache"/bullet-*/ | sed -n 1p)
 bullet_src=${bullet_src%/}
 bullet_build=$cache/bullet-wasm
 stamp="$bullet_build/slingslice.stamp"
-want_stamp="$(basename "$bullet_src") $web_flags $(emcc --version | sed -n 1p)"
+want_stamp="$(basename "$bullet_src") $bullet_flags $(emcc --version | sed -n 1p)"
 t_bullet=$(now)
 if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$want_stamp" ]; then
   echo "build-web: building Bullet ($(basename "$bullet_src")) for the web in $bullet_build"
   rm -rf "$bullet_build"
   emcmake cmake -S "$bullet_src" -B "$bullet_build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_FLAGS_RELEASE="$web_flags" -DCMAKE_CXX_FLAGS_RELEASE="$web_flags" \
+    -DCMAKE_C_FLAGS_RELEASE="$bullet_flags" -DCMAKE_CXX_FLAGS_RELEASE="$bullet_flags" \
     -DUSE_DOUBLE_PRECISION=OFF -DBUILD_SHARED_LIBS=OFF -DBUILD_BULLET3=OFF -DBUILD_EXTRAS=OFF \
     -DBUILD_CPU_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF \
     -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DBUILD_EGL=OFF -DUSE_GLUT=OFF \
@@ -53,7 +57,8 @@ echo "build-web: Bullet: $(secs "$t_bullet" "$t_game") s ($bullet_note)"
 
 # ---- the game ----------------------------------------------------------------------------------
 page="$build/slingslice.html"
-outputs=("$page" "$build/slingslice.js" "$build/slingslice.wasm" "$build/slingslice.data")
+outputs=("$page" "$build/slingslice.js" "$build/slingslice.wasm" "$build/slingslice.data" "$build/slingslice-sw.js"
+  "$build/manifest.webmanifest")
 # A failed link can leave the page of an earlier build behind: it must not pass for this one.
 failed() {
   rm -f "${outputs[@]}"
@@ -61,7 +66,7 @@ failed() {
   exit 1
 }
 emcmake cmake -S "$root" -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_FLAGS_RELEASE="$web_flags" -DCMAKE_CXX_FLAGS_RELEASE="$web_flags" \
+  -DCMAKE_C_FLAGS_RELEASE="$game_flags" -DCMAKE_CXX_FLAGS_RELEASE="$game_flags" \
   -DSLINGSLICE_WEB_BULLET_SOURCE="$bullet_src" -DSLINGSLICE_WEB_BULLET_BUILD="$bullet_build" "$@" \
   || failed "the configure step failed"
 make -C "$build" -j "$jobs" slingslice || failed "the build failed"
@@ -80,9 +85,17 @@ for f in "${outputs[@]}"; do
   parts="$parts $(basename "$f") $n"
 done
 gz=0
+gzparts=""
 for f in "${outputs[@]}"; do
-  gz=$((gz + $(gzip -9 -c "$f" | wc -c)))
+  [ -s "$f.gz" ] || failed "the build did not produce $f.gz"
+  n=$(stat -c %s "$f.gz")
+  gz=$((gz + n))
+  gzparts="$gzparts $(basename "$f") $n"
+done
+for f in "$build"/icons/*.png; do
+  gz=$((gz + $(stat -c %s "$f")))
 done
 echo "build-web: page download size: $total bytes ($(awk -v n=$total 'BEGIN { printf "%.2f", n / 1048576 }') MiB;" \
-  "$(awk -v n=$gz 'BEGIN { printf "%.2f", n / 1048576 }') MiB gzip-compressed): $parts"
+  "$(awk -v n=$gz 'BEGIN { printf "%.2f", n / 1048576 }') MiB gzip-compressed, $gz bytes with the icons):" \
+  "$parts; compressed:$gzparts"
 echo "build-web: page: $page"

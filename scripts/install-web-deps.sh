@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the WebAssembly build needs on Debian 12: the emscripten package (with its clang,
-# lld, binaryen and node) and dpkg-dev, and makes Bullet's Debian source package reachable by
-# adding a deb-src entry for bookworm main in its own sources file when no deb-src entry exists.
+# lld, binaryen and node), dpkg-dev, python3-fonttools (the build cuts the fonts down) and gzip,
+# and makes Bullet's Debian source package reachable by adding a deb-src entry for bookworm main
+# in its own sources file when no deb-src entry exists.
 # Then fetches Bullet's source with apt-get source into the web cache folder, once.
 # Only what is missing is installed or fetched; uses sudo when not run as root.
 # Usage: install-web-deps.sh [CACHE_DIR]   (default: $SLINGSLICE_WEB_CACHE_DIR or build-web-cache/)
@@ -9,7 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${1:-${SLINGSLICE_WEB_CACHE_DIR:-$root/build-web-cache}}
 
-PACKAGES=(emscripten dpkg-dev python3 cmake make)
+PACKAGES=(emscripten dpkg-dev python3 python3-fonttools gzip cmake make)
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

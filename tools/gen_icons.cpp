@@ -1,11 +1,17 @@
-// Draws the game's UI icons from simple shapes (signed distance fields, antialiased, with a dark
-// outline around each icon's silhouette) and writes them as 128 x 128 RGBA PNG files:
+// Draws the game's UI icons and the web page's app icons from simple shapes (signed distance
+// fields, antialiased, with a dark outline around each icon's silhouette) and writes them as RGBA
+// PNG files:
 //
-//   gen_icons [resource root]        (default: assets)
+//   gen_icons [resource root] [app icon folder]     (defaults: assets, web/icons beside the root)
 //
 // <root>/Atlas/Shop/Item0.png .. Item7.png   one picture per shop item (the ItemId of the table)
 // <root>/Atlas/Common/Coin.png, Lock.png, Check.png, Badge.png, Bag.png, Calendar.png, Gear.png,
-//                     Note.png, Vibrate.png
+//                     Note.png, Vibrate.png      (all 128 x 128)
+// <app icon folder>/icon-48.png, icon-192.png, icon-512.png   the home-screen icon: a knife in
+//                     a split apple on a rounded tile
+//                   icon-maskable-512.png   the same on a full square, the picture inside the
+//                     middle 80% that a phone's mask keeps
+//                   apple-touch-icon.png   180 x 180, on a full square (iOS rounds it itself)
 // The output is the same on every run.
 #include <algorithm>
 #include <cmath>
@@ -97,6 +103,22 @@ Sdf Union(Sdf a, Sdf b) {
 Sdf Subtract(Sdf a, Sdf b) {
     return [=](V2 p) { return std::max(a(p), -b(p)); };
 }
+/// Inside `a` and inside `b`.
+Sdf Intersect(Sdf a, Sdf b) {
+    return [=](V2 p) { return std::max(a(p), b(p)); };
+}
+/// The side of the line through `c` where Dot(p - c, n) < 0 (`n` of unit length).
+Sdf HalfPlane(V2 c, V2 n) {
+    return [=](V2 p) { return Dot(p - c, n); };
+}
+/// `s` moved by `d`.
+Sdf Move(Sdf s, V2 d) {
+    return [=](V2 p) { return s(p - d); };
+}
+/// `s` scaled by `k` around `c` (distances scale with it).
+Sdf Scale(Sdf s, V2 c, double k) {
+    return [=](V2 p) { return k * s(V2{c.x + (p.x - c.x) / k, c.y + (p.y - c.y) / k}); };
+}
 /// `s` turned by `degrees` (clockwise on screen) around `c`.
 Sdf Rotate(Sdf s, V2 c, double degrees) {
     const double a = -degrees * kPi / 180.0, cs = std::cos(a), sn = std::sin(a);
@@ -127,17 +149,30 @@ Rgba Over(Rgba dst, Rgba src) {
     return {ch(src.r, dst.r), ch(src.g, dst.g), ch(src.b, dst.b), a};
 }
 
-/// Renders the layers over a transparent picture: the outline (the union of outlined shapes grown
-/// by `outline`) first, then each fill in order. Edges are antialiased over one pixel.
+Rgba Shade(const Layer& l, V2 p, double cov) {
+    const double t = std::clamp((p.y - l.y0) / (l.y1 - l.y0), 0.0, 1.0);
+    Rgba f = Lerp(l.top, l.bottom, t);
+    f.a *= cov;
+    return f;
+}
+
+/// Renders the layers over a transparent `size` x `size` picture: the `backdrop` layers first,
+/// then the outline (the union of outlined shapes grown by `outline`), then each fill in order.
+/// Edges are antialiased over one pixel.
 engine::Texture Render(const std::vector<Layer>& layers, double outline = 0.035,
-                       Rgba outlineColor = Hex(0x1B1B2A)) {
-    std::vector<uint8_t> px(kSize * kSize * 4);
-    const double pixel = 1.0 / kSize;
+                       Rgba outlineColor = Hex(0x1B1B2A), int size = kSize,
+                       const std::vector<Layer>& backdrop = {}) {
+    std::vector<uint8_t> px(static_cast<size_t>(size) * size * 4);
+    const double pixel = 1.0 / size;
     auto coverage = [&](double d) { return std::clamp(0.5 - d / pixel, 0.0, 1.0); };
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
             const V2 p{(x + 0.5) * pixel, (y + 0.5) * pixel};
             Rgba c{0, 0, 0, 0};
+            for (const Layer& l : backdrop) {
+                const double cov = coverage(l.shape(p));
+                if (cov > 0) c = Over(c, Shade(l, p, cov));
+            }
             if (outline > 0) {
                 double d = 1e9;
                 for (const Layer& l : layers)
@@ -148,20 +183,16 @@ engine::Texture Render(const std::vector<Layer>& layers, double outline = 0.035,
             }
             for (const Layer& l : layers) {
                 const double cov = coverage(l.shape(p));
-                if (cov <= 0) continue;
-                const double t = std::clamp((p.y - l.y0) / (l.y1 - l.y0), 0.0, 1.0);
-                Rgba f = Lerp(l.top, l.bottom, t);
-                f.a *= cov;
-                c = Over(c, f);
+                if (cov > 0) c = Over(c, Shade(l, p, cov));
             }
-            uint8_t* o = &px[(y * kSize + x) * 4];
+            uint8_t* o = &px[(static_cast<size_t>(y) * size + x) * 4];
             o[0] = static_cast<uint8_t>(std::lround(std::clamp(c.r, 0.0, 1.0) * 255));
             o[1] = static_cast<uint8_t>(std::lround(std::clamp(c.g, 0.0, 1.0) * 255));
             o[2] = static_cast<uint8_t>(std::lround(std::clamp(c.b, 0.0, 1.0) * 255));
             o[3] = static_cast<uint8_t>(std::lround(std::clamp(c.a, 0.0, 1.0) * 255));
         }
     }
-    return engine::Texture(kSize, kSize, std::move(px));
+    return engine::Texture(size, size, std::move(px));
 }
 
 // ---- the pictures ----------------------------------------------------------------------------------
@@ -385,6 +416,44 @@ std::vector<Layer> Vibrate() {
             Fill(Capsule({0.9, 0.44}, {0.9, 0.56}, 0.025), Hex(0xFFE36B))};
 }
 
+// ---- the app icon ----------------------------------------------------------------------------------
+// The page's home-screen icon: the game's moment, a knife that has just split an apple, on a tile
+// in the page's colours. The apple is cut along the blade; its halves part across it.
+
+/// The picture, `k` of the icon's size around its centre (1 fills it; a maskable icon keeps
+/// what lies within the middle 80%).
+std::vector<Layer> AppIcon(double k) {
+    const V2 c{0.5, 0.53};
+    const V2 n{std::sqrt(0.5), std::sqrt(0.5)};  // across the cut: the blade runs up and right
+    const double part = 0.075;
+    const Sdf apple = Union(Circle(c, 0.27), Circle({c.x, c.y - 0.1}, 0.2));
+    const Sdf upper = Move(Intersect(apple, HalfPlane(c, n)), n * -part);
+    const Sdf lower = Move(Intersect(apple, HalfPlane(c, n * -1.0)), n * part);
+    // The cut faces: a band of flesh along each half's straight edge.
+    const Sdf upperFace = Intersect(upper, [=](V2 p) { return -Dot(p - c, n) - part - 0.06; });
+    const Sdf lowerFace = Intersect(lower, [=](V2 p) { return Dot(p - c, n) - part - 0.06; });
+    std::vector<Layer> l = {
+        Grad(upper, Hex(0xFF6A57), Hex(0xC4162A), 0.2, 0.75),
+        Fill(Intersect(upper, Subtract(upperFace, Move(upperFace, n * -0.02))), Hex(0xFFF0C8), false),
+        Grad(lower, Hex(0xFF6A57), Hex(0xB0122A), 0.3, 0.85),
+        Fill(Intersect(lower, Subtract(lowerFace, Move(lowerFace, n * 0.02))), Hex(0xFFF0C8), false),
+        Fill(Capsule({0.42, 0.2}, {0.4, 0.1}, 0.018), Hex(0x5E3A17)),
+        Grad(Rotate(Box({0.5, 0.1}, {0.035, 0.075}, 0.035), {0.47, 0.16}, 60), Hex(0x7FE07A), Hex(0x2E9C3A),
+             0.05, 0.2),
+        Fill(Capsule({0.24, 0.4}, {0.3, 0.34}, 0.02), Hex(0xFFFFFF, 0.55), false),
+    };
+    for (Layer& layer : ClassicBlade())
+        l.push_back(layer);
+    for (Layer& layer : l)
+        layer.shape = Scale(layer.shape, kMid, k);
+    return l;
+}
+
+/// The tile under the app icon: rounded (`radius` of the icon) or a full square (0).
+std::vector<Layer> AppTile(double radius) {
+    return {Grad(Box(kMid, {0.5, 0.5}, radius), Hex(0x34406A), Hex(0x141A29), 0.0, 1.0)};
+}
+
 bool Write(const std::filesystem::path& file, const engine::Texture& tex) {
     const std::vector<uint8_t> png = tex.EncodePng();
     if (png.empty()) return false;
@@ -397,6 +466,8 @@ bool Write(const std::filesystem::path& file, const engine::Texture& tex) {
 
 int main(int argc, char** argv) {
     const std::filesystem::path root = argc > 1 ? argv[1] : "assets";
+    const std::filesystem::path appIcons =
+        argc > 2 ? std::filesystem::path(argv[2]) : root.parent_path() / "web" / "icons";
     struct Icon {
         const char* path;
         std::vector<Layer> layers;
@@ -413,16 +484,31 @@ int main(int argc, char** argv) {
         {"Atlas/Common/Vibrate", Vibrate()},
     };
     int failures = 0;
-    for (const Icon& icon : icons) {
-        const std::filesystem::path file = root / (std::string(icon.path) + ".png");
+    auto save = [&](const std::filesystem::path& file, const engine::Texture& tex) {
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
-        if (ec || !Write(file, Render(icon.layers))) {
+        if (ec || !Write(file, tex)) {
             std::fprintf(stderr, "gen_icons: cannot write %s\n", file.string().c_str());
             ++failures;
-            continue;
+            return;
         }
         std::printf("%s\n", file.string().c_str());
-    }
+    };
+    for (const Icon& icon : icons)
+        save(root / (std::string(icon.path) + ".png"), Render(icon.layers));
+    // The outline grows with the icon's size in icon units: at 48 pixels it stays about two wide.
+    struct AppIconFile {
+        const char* name;
+        int size;
+        double scale, tileRadius;
+    };
+    const AppIconFile appFiles[] = {
+        {"icon-48.png", 48, 1.0, 0.2},           {"icon-192.png", 192, 1.0, 0.2},
+        {"icon-512.png", 512, 1.0, 0.2},         {"icon-maskable-512.png", 512, 0.78, 0.0},
+        {"apple-touch-icon.png", 180, 0.9, 0.0},
+    };
+    for (const AppIconFile& a : appFiles)
+        save(appIcons / a.name, Render(AppIcon(a.scale), 0.025 * a.scale + 1.0 / a.size, Hex(0x1B1B2A),
+                                       a.size, AppTile(a.tileRadius)));
     return failures ? 1 : 0;
 }

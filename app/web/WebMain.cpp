@@ -6,6 +6,10 @@
 // would be copied to the browser's storage again at each save; the log also goes to the console.
 // main() returns once the frame loop is set up; the game lives on in the browser's frames, so
 // its objects are made on the heap and never torn down (closing the page ends it).
+// A phone hides the page for a call or the home key: a battle then pauses (time scale 0, through
+// the focus listeners) and the page shows its pause line; showing the page again does not resume
+// it, the player's tap on that line does (slingslice_resume). While the WebGL context is lost no
+// frame runs; the page is told whether a battle is being played (for its screen wake lock).
 #include <emscripten/emscripten.h>
 
 #include <filesystem>
@@ -19,6 +23,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/platform/StandardSystems.h"
 #include "engine/platform/Vibration.h"
 #include "engine/platform/web/WebAudioDevice.h"
@@ -27,6 +32,7 @@
 #include "engine/platform/web/WebVibration.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/RenderSystem.h"
+#include "frame/GameStateMgr.h"
 #include "util/FBMgr.h"
 
 namespace {
@@ -40,6 +46,9 @@ struct WebGame {
     std::unique_ptr<engine::WebPlatform> platform;
     engine::WebAudioDevice* audio = nullptr;
     bool drawn = false;
+    bool paused = false;       // a battle paused by the page turning hidden
+    float pausedScale = 1.0f;  // the time scale it had (the knife's slow motion too)
+    bool playing = false;      // what the page was last told
 };
 
 WebGame* g_game = nullptr;
@@ -54,10 +63,38 @@ void Fail(const std::string& text) {
         text.c_str());
 }
 
+bool InBattle() {
+    return GameStateMgr::Instance().curState == GameState::Battle;
+}
+
+void OnFocus(bool lost) {
+    WebGame& g = *g_game;
+    if (!lost || g.paused || !InBattle()) return;
+    g.paused = true;
+    g.pausedScale = engine::Time::TimeScale();
+    engine::Time::SetTimeScale(0.0f);
+    engine::Log::Info("WEB: the battle is paused while the page is away");
+    EM_ASM({
+        if (Module['onSlingslicePaused']) Module['onSlingslicePaused']();
+    });
+}
+
 void Frame() {
     WebGame& g = *g_game;
+    if (g.platform->ContextLost()) return;
+    // A tween of the time scale (the knife's slow motion) must not start the clock again.
+    if (g.paused) engine::Time::SetTimeScale(0.0f);
     g.engine->RunFrame(-1.0);
     if (g.audio) g.audio->Pump();
+    const bool playing = InBattle() && !g.paused;
+    if (playing != g.playing) {
+        g.playing = playing;
+        EM_ASM(
+            {
+                if (Module['onSlingslicePlaying']) Module['onSlingslicePlaying']($0 != 0);
+            },
+            playing ? 1 : 0);
+    }
     if (!g.drawn) {
         g.drawn = true;
         EM_ASM({
@@ -70,6 +107,13 @@ void Frame() {
 
 engine::WebPlatform* WebGamePlatform() {
     return g_game ? g_game->platform.get() : nullptr;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void slingslice_resume() {
+    if (!g_game || !g_game->paused) return;
+    g_game->paused = false;
+    engine::Time::SetTimeScale(g_game->pausedScale);
+    engine::Log::Info("WEB: the battle goes on");
 }
 
 int main() {
@@ -94,6 +138,9 @@ int main() {
     AnalyticsLog::SetPath((fs::path(dataDir) / "analytics.jsonl").string());
     // The page hidden and shown again reach the social SDK's wrapper, as focus changes do.
     eng.pauseListeners.push_back([](bool paused) { FBMgr::Instance().OnPause(paused); });
+    eng.pauseListeners.push_back([](bool paused) {
+        if (g_game) OnFocus(paused);
+    });
 
     InstallStandardSystems(eng, kAssetsDir);
     std::string error;

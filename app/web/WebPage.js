@@ -1,7 +1,9 @@
 // The page's view of the game (window.slingslice): whether the first frame was drawn and when,
-// and the program's read-only probes. Probes give null until the game runs.
+// the start-up's steps (timing: the script running, everything loaded and main about to start,
+// the first frame; milliseconds since navigation), and the program's read-only probes. Probes
+// give null until the game runs.
 (function () {
-  var api = { ready: false, firstFrameMs: null, error: null };
+  var api = { ready: false, firstFrameMs: null, error: null, timing: { script: performance.now() } };
   function call(name, types, args) {
     if (!api.ready) return null;
     return JSON.parse(Module.UTF8ToString(Module.ccall(name, 'number', types, args)));
@@ -12,8 +14,12 @@
   api.pullPoint = function (dx, dz) { return call('slingslice_pull_point', ['number', 'number'], [Number(dx), Number(dz)]); };
   window.slingslice = api;
 
+  Module['onRuntimeInitialized'] = function () {
+    api.timing.loaded = performance.now();
+  };
   Module['slingsliceFirstFrame'] = function () {
     api.firstFrameMs = performance.now();
+    api.timing.firstFrame = api.firstFrameMs;
     api.ready = true;
     if (Module['onSlingsliceReady']) Module['onSlingsliceReady'](api.firstFrameMs);
   };

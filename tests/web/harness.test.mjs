@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { request } from 'node:http';
-import { deflateSync } from 'node:zlib';
+import { deflateSync, gunzipSync, gzipSync } from 'node:zlib';
 import { mkdtempSync, rmSync, writeFileSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -123,12 +123,14 @@ test('blank and drawn screens, changed and unchanged regions', () => {
 });
 
 /// A GET with the path sent as it stands (fetch would tidy the dots away first).
-function get(port, path) {
+function get(port, path, headers = {}) {
   return new Promise((ok, fail) => {
-    request({ host: '127.0.0.1', port, path }, (res) => {
+    request({ host: '127.0.0.1', port, path, headers }, (res) => {
       const parts = [];
       res.on('data', (d) => parts.push(d));
-      res.on('end', () => ok({ status: res.statusCode, type: res.headers['content-type'], body: Buffer.concat(parts) }));
+      res.on('end', () =>
+        ok({ status: res.statusCode, type: res.headers['content-type'], headers: res.headers, body: Buffer.concat(parts) }),
+      );
     })
       .on('error', fail)
       .end();
@@ -163,6 +165,45 @@ test('the server sends each file with its MIME type and refuses paths out of its
       assert.ok(!r.body.toString().includes('outside'), `${path} leaked a file outside the folder`);
     }
     assert.deepEqual([...(await get(s.port, '/slingslice.wasm')).body], [0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]);
+  } finally {
+    await s.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('the server sends the gzip copy to a browser that takes it, confirms a current copy, cuts off while offline and switches folders', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'slingslice-serve-'));
+  for (const site of ['a', 'b']) {
+    mkdirSync(join(dir, site));
+    writeFileSync(join(dir, site, 'slingslice.js'), `// build ${site} `.repeat(100));
+  }
+  writeFileSync(join(dir, 'a', 'slingslice.js.gz'), gzipSync(Buffer.from('// build a '.repeat(100))));
+  writeFileSync(join(dir, 'a', 'manifest.webmanifest'), '{}');
+  const s = await serveFolder(join(dir, 'a'));
+  try {
+    const plain = await get(s.port, '/slingslice.js');
+    assert.equal(plain.headers['content-encoding'], undefined);
+    assert.equal(plain.body.toString(), '// build a '.repeat(100));
+    const packed = await get(s.port, '/slingslice.js', { 'Accept-Encoding': 'gzip, deflate' });
+    assert.equal(packed.headers['content-encoding'], 'gzip');
+    assert.equal(Number(packed.headers['content-length']), packed.body.length);
+    assert.equal(gunzipSync(packed.body).toString(), plain.body.toString());
+    assert.equal((await get(s.port, '/manifest.webmanifest')).type, 'application/manifest+json; charset=utf-8');
+
+    const again = await get(s.port, '/slingslice.js', { 'If-None-Match': plain.headers.etag });
+    assert.equal(again.status, 304);
+    assert.equal(again.body.length, 0);
+
+    const sent = s.bytesSent;
+    s.setOffline(true);
+    await assert.rejects(get(s.port, '/slingslice.js'), 'a request while offline is cut off');
+    assert.equal(s.bytesSent, sent);
+    s.setOffline(false);
+    s.setFolder(join(dir, 'b'));
+    const b = await get(s.port, '/slingslice.js', { 'Accept-Encoding': 'gzip', 'If-None-Match': plain.headers.etag });
+    assert.equal(b.status, 200, 'the other folder\'s file is not the copy the browser has');
+    assert.equal(b.body.toString(), '// build b '.repeat(100));
+    assert.equal(s.bytesSent, sent + b.body.length);
   } finally {
     await s.close();
     rmSync(dir, { recursive: true, force: true });

@@ -13,6 +13,21 @@
 //   - plays the rest of level 1 to a win (the final wall and the strike each ask the browser for
 //     a vibration) and taps next, so the game saves level 2;
 //   - reloads the page and finds level 2 kept.
+// Then the page as a phone app, each with its own screenshots (not in --self-test):
+//   - the manifest as the browser reads it (name, display, orientation, colours, each icon
+//     fetched and of its size; no installability errors), and the icons;
+//   - the screen: with a notch's safe-area insets the canvas and its buttons keep clear of them;
+//     a drag or a pinch neither scrolls, zooms nor selects; the screen wake lock is held in
+//     battle only;
+//   - hide and show: a hidden page pauses the battle (time stops) and flushes the progress to
+//     IndexedDB; shown again it stays paused until the player taps;
+//   - a lost WebGL context (WEBGL_lose_context): restored, drawn again, and a throw plays;
+//   - offline: with the server cut off, a reload plays from the service worker's cache, a throw
+//     plays, and a second reload keeps the level;
+//   - an update: a rebuilt page (a changed version) replaces the cache whole, never a mix;
+//   - errors: no WebGL 2 and no WebAssembly each show their line; refused storage shows its line
+//     and the game plays on.
+// It prints the figures: the first drawn frame, the frame rate in battle, the bytes sent.
 // The throws are the ones the desktop program's autoplayer chooses for level 1 (it is run once,
 // headless, with a fresh data folder: --desktop, default $SLINGSLICE_DESKTOP or build/slingslice),
 // or those given with --throws. Screenshots and the page's console go to FOLDER/test-shots/.
@@ -28,10 +43,12 @@
 // the fallback rules change. --use-gl=swiftshader is not used: without the unsafe flag it leaves
 // the page with no WebGL at all.
 import { spawnSync } from 'node:child_process';
-import { accessSync, constants, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { accessSync, constants, cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { delimiter, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
 import { colourStats, decodePng, differingShare } from './png.mjs';
 import { serveFolder } from './serve.mjs';
 
@@ -319,6 +336,7 @@ async function playThrow(game, t, n, detailed) {
       `throw ${n}: the pulled knife did not come back (z ${before.knife.position[2]} at rest, ${held.knife.position[2]} held)`,
     );
     await game.screenshot('aiming');
+    await checkPagePut(game, `throw ${n}: the drag`);
   }
   await game.touch('touchEnd', null);
 
@@ -359,6 +377,366 @@ async function playThrow(game, t, n, detailed) {
   return s;
 }
 
+// ---------------------------------------------------------------- the page as an app
+
+const pageView = (page) => page.evaluate(() => window.slingslicePage);
+const sha256 = (buf) => createHash('sha256').update(buf).digest('hex');
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const enumName = (v) => String(v).replace(/^k(?=[A-Z])/, '').toLowerCase();
+
+/// Waits for the first drawn frame of a (re)loaded page and its main window.
+async function waitMain(game, what) {
+  await game.waitFor(`the first drawn frame ${what}`, () => window.slingslice?.ready === true, (v) => v === true, 180_000);
+  return game.waitState(`the main window ${what}`, (x) => x.state === 'Main' && hasWindow(x, 'MainWindow'), 60_000);
+}
+
+async function startBattle(game, what) {
+  await game.tap('Win_MainWindow/Root/btnStart');
+  return game.waitState(`the battle ${what}`, (x) => x.state === 'Battle' && x.knife?.state === 'ready', 60_000);
+}
+
+/// The manifest as the browser reads it, each icon it names fetched and of its size, no reason
+/// the browser would not install the page; a screenshot of the icons.
+async function checkManifest(game, context) {
+  const m = await game.cdp.send('Page.getAppManifest');
+  check(m.url?.endsWith('/manifest.webmanifest'), `the page links no manifest (${m.url || 'none'})`);
+  check(!m.errors?.length, `the browser finds faults in the manifest: ${JSON.stringify(m.errors)}`);
+  const man = m.manifest;
+  check(man && typeof man === 'object', 'the browser gives back no parsed manifest');
+  check(man.name === 'Slingslice', `manifest name "${man.name}"`);
+  check(enumName(man.display) === 'fullscreen', `manifest display "${man.display}", not full screen`);
+  check(enumName(man.orientation) === 'portrait', `manifest orientation "${man.orientation}", not portrait`);
+  const colour = (c) => String(c).replace(/\s/g, '');
+  check(colour(man.themeColor) === 'rgba(29,35,51,1)', `manifest theme colour ${man.themeColor}`);
+  check(colour(man.backgroundColor) === 'rgba(29,35,51,1)', `manifest background colour ${man.backgroundColor}`);
+  const raw = JSON.parse(m.data);
+  const icons = man.icons || [];
+  const sizes = [];
+  for (const icon of icons) {
+    const b64 = await game.page.evaluate(async (url) => {
+      const r = await fetch(url);
+      if (!r.ok) return null;
+      const bytes = new Uint8Array(await r.arrayBuffer());
+      let s = '';
+      for (const b of bytes) s += String.fromCharCode(b);
+      return btoa(s);
+    }, icon.url);
+    check(b64, `the icon ${icon.url} cannot be fetched`);
+    const img = decodePng(Buffer.from(b64, 'base64'));
+    check(`${img.width}x${img.height}` === icon.sizes, `the icon ${icon.url} is ${img.width}x${img.height}, the manifest says ${icon.sizes}`);
+    checkDrawn({ img, file: icon.url }, `the icon ${icon.url}`);
+    sizes.push(icon.sizes);
+  }
+  for (const want of ['192x192', '512x512'])
+    check(sizes.includes(want), `no ${want} icon in the manifest (phones ask for it): ${sizes.join(' ')}`);
+  check(raw.icons.some((i) => i.purpose === 'maskable' && i.sizes === '512x512'), 'no maskable 512x512 icon');
+  const inst = await game.cdp.send('Page.getInstallabilityErrors');
+  check(!inst.installabilityErrors?.length, `the browser would not install the page: ${JSON.stringify(inst.installabilityErrors)}`);
+  // The icons on the page's colour, as a launcher would show them.
+  const view = await context.newPage();
+  try {
+    const imgs = icons.map((i) => `<figure><img src="${i.url}" width="160" height="160"><figcaption>${i.sizes}</figcaption></figure>`).join('');
+    await view.setContent(
+      `<body style="margin:0;background:${raw.background_color};color:#e8ecf5;font:14px sans-serif;display:flex;flex-wrap:wrap">` +
+        `<h3 style="width:100%;text-align:center">${man.name}: ${enumName(man.display)}, ${enumName(man.orientation)}</h3>${imgs}</body>`,
+    );
+    await view.waitForFunction(() => [...document.images].every((i) => i.complete && i.naturalWidth > 0), null, { timeout: 10_000 });
+    await view.screenshot({ path: join(game.shots, `${String(++game.shotCount).padStart(2, '0')}-manifest-icons.png`) });
+  } finally {
+    await view.close();
+  }
+  log(`manifest: "${man.name}", ${enumName(man.display)}, ${enumName(man.orientation)}, theme ${man.themeColor}; icons ${sizes.join(' ')}; installable`);
+}
+
+/// The page under a drag or a pinch: not scrolled, not zoomed, nothing selected.
+async function checkPagePut(game, what) {
+  const v = await game.page.evaluate(() => ({
+    x: scrollX,
+    y: scrollY,
+    top: document.scrollingElement.scrollTop,
+    scale: visualViewport ? visualViewport.scale : 1,
+    selected: String(getSelection()),
+  }));
+  check(v.x === 0 && v.y === 0 && v.top === 0, `${what}: the page scrolled (${v.x}, ${v.y})`);
+  check(Math.abs(v.scale - 1) < 1e-3, `${what}: the page zoomed to ${v.scale}`);
+  check(v.selected === '', `${what}: text was selected ("${v.selected}")`);
+}
+
+/// A notch's safe-area insets: the canvas fills the rest, its buttons inside; the insets are the
+/// page's colour. Then a pinch, which must not zoom.
+async function checkScreenFit(game) {
+  const insets = { top: 47, bottom: 34, left: 0, right: 0 };
+  try {
+    await game.cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+  } catch (e) {
+    log(`safe-area insets: this browser cannot emulate them (${e.message}); not checked`);
+    return;
+  }
+  const H = PHONE.viewport.height;
+  const canvasRect = () => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return { top: r.top, bottom: r.bottom, left: r.left, right: r.right, w: c.width, h: c.height };
+  };
+  await game.waitFor('the canvas inside the safe area', canvasRect, (v) => Math.abs(v.top - insets.top) < 1 && Math.abs(v.bottom - (H - insets.bottom)) < 1, 10_000);
+  await game.frames(20);
+  const r = await game.page.evaluate(canvasRect);
+  const b = await game.buttonPoint('Win_MainWindow/Root/btnStart');
+  check(b.y > insets.top && b.y < H - insets.bottom, `START at y ${b.y} is under an inset`);
+  check(Math.abs(r.h - (H - insets.top - insets.bottom) * PHONE.deviceScaleFactor) <= 2, `the drawing buffer is ${r.w}x${r.h} for the safe area`);
+  const shot = await game.screenshot('safe-area');
+  const band = colourStats(shot.img, { x0: 0, y0: 0, x1: 1, y1: (insets.top - 2) / H });
+  const bottom = colourStats(shot.img, { x0: 0, y0: (H - insets.bottom + 2) / H, x1: 1, y1: 1 });
+  check(band.distinct <= 2 && bottom.distinct <= 2, `the insets show more than the page's colour (${band.distinct}, ${bottom.distinct} colours): ${shot.file}`);
+  checkDrawn(shot, 'the main window inside the safe area');
+  await game.cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 0, bottom: 0, left: 0, right: 0 } });
+  await game.waitFor('the canvas back on the whole screen', canvasRect, (v) => v.top === 0 && Math.abs(v.bottom - H) < 1, 10_000);
+  await game.frames(10);
+  log(`safe area: with insets ${insets.top}/${insets.bottom} the canvas is ${r.top}..${r.bottom} (${r.w}x${r.h} pixels), START at y ${b.y.toFixed(0)}`);
+
+  // A pinch on the main window's sky: the page keeps its scale, and the game its window.
+  await game.cdp.send('Input.synthesizePinchGesture', { x: PHONE.viewport.width / 2, y: 40, scaleFactor: 2, gestureSourceType: 'touch' });
+  await game.frames(5);
+  await checkPagePut(game, 'a pinch');
+  const s = await game.state();
+  check(s.state === 'Main', `the pinch left the main window (${s.state})`);
+}
+
+/// Turns the page hidden or visible the way the browser tells the page. Headless Chromium keeps
+/// every tab visible (a minimised window and a tab in the background too), so the page's own
+/// view of it is set: document.hidden and visibilityState, then a visibilitychange event.
+async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    if (h) {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    } else {
+      delete document.hidden;
+      delete document.visibilityState;
+    }
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+/// The saved progress as IndexedDB holds it (the data folder's prefs.txt), or null.
+function storedPrefs(page) {
+  return page.evaluate(
+    () =>
+      new Promise((ok, fail) => {
+        const open = indexedDB.open('/data');
+        open.onerror = () => fail(open.error);
+        open.onsuccess = () => {
+          const db = open.result;
+          const get = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').get('/data/prefs.txt');
+          get.onerror = () => fail(get.error);
+          get.onsuccess = () => {
+            db.close();
+            const v = get.result;
+            ok(v && v.contents ? new TextDecoder().decode(v.contents) : null);
+          };
+        };
+      }),
+  );
+}
+
+/// Hidden during a battle: time stops and the progress is flushed; shown again: still paused,
+/// until a tap.
+async function checkHideShow(game) {
+  const before = await game.state();
+  check(before.state === 'Battle' && before.time_scale > 0, `not a running battle before the hide (${before.state}, time scale ${before.time_scale})`);
+  const flushes = (await pageView(game.page)).flushes;
+  await setHidden(game.page, true);
+  const paused = await game.waitState('the battle paused by the hidden page', (s) => s.time_scale === 0, 10_000);
+  await game.waitFor('the progress flushed to IndexedDB at the hide', () => window.slingslicePage.flushes, (n) => n > flushes, 10_000);
+  const stored = await storedPrefs(game.page);
+  const level = /^i\tLEVEL\t(-?\d+)\t/m.exec(stored || "");
+  check(level && Number(level[1]) === before.Level, `IndexedDB holds Level ${level?.[1]} after the hide, the game ${before.Level}: ${JSON.stringify(stored)?.slice(0, 300)}`);
+  // Frames still come here (the tab is not really hidden): game time must not move.
+  await game.frames(20);
+  const still = await game.state();
+  check(still.game_seconds === paused.game_seconds, `game time went on while hidden (${paused.game_seconds} -> ${still.game_seconds})`);
+  const lock = (await pageView(game.page)).wakeLock;
+  check(lock !== 'held', 'the screen wake lock is still held in a paused battle');
+  await setHidden(game.page, false);
+  await game.frames(30);
+  const shown = await game.state();
+  check(shown.time_scale === 0 && shown.game_seconds === paused.game_seconds, `the battle resumed by itself when the page was shown (time scale ${shown.time_scale})`);
+  check((await pageView(game.page)).paused, 'the page does not show that it is paused');
+  checkDrawn(await game.screenshot('shown-still-paused'), 'the paused battle');
+  // The player's tap goes on.
+  const mid = { x: PHONE.viewport.width / 2, y: PHONE.viewport.height / 2 };
+  await game.touch('touchStart', mid);
+  await game.touch('touchEnd', null);
+  const resumed = await game.waitState('the battle going on after the tap', (s) => s.time_scale > 0 && s.game_seconds > paused.game_seconds, 10_000);
+  log(
+    `hide: time scale ${before.time_scale} -> 0, game time held at ${paused.game_seconds.toFixed(2)} s through 50 frames; ` +
+      `Level ${level[1]} in IndexedDB; shown: still paused; a tap: time scale ${resumed.time_scale}`,
+  );
+}
+
+/// The context lost on purpose and given back: nothing runs meanwhile, then the game draws again
+/// and a throw plays.
+async function checkLostContext(game, t) {
+  await game.page.evaluate(() => {
+    window.loseContextForTest = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+    window.loseContextForTest.loseContext();
+  });
+  await game.waitFor('the page told of the lost context', () => window.slingslicePage.contextLost, (v) => v === true, 10_000);
+  const lostAt = (await game.state()).frame;
+  await sleep(500);
+  check((await game.state()).frame === lostAt, 'frames ran on a lost context');
+  await game.page.evaluate(() => window.loseContextForTest.restoreContext());
+  await game.waitFor('the context restored', () => window.slingslicePage, (v) => v.contextRestores >= 1 && !v.contextLost, 10_000);
+  await game.frames(10);
+  checkDrawn(await game.screenshot('context-restored'), 'the battle after the context came back');
+  log(`lost context: no frame ran while it was lost (frame ${lostAt} for 0.5 s); restored and drawn again`);
+  return playThrow(game, t, 'after the restore', true);
+}
+
+/// With the server cut off: a reload plays from the worker's cache and keeps the level, and so
+/// does a second one after a throw. Nothing but the worker's own update check reaches the server.
+async function checkOffline(game, context, server, cut, t) {
+  const level = (await game.state()).Level;
+  check(await game.page.evaluate(() => !!navigator.serviceWorker.controller), 'no service worker controls the page');
+  server.setOffline(true);
+  await context.setOffline(true);
+  cut.length = 0;
+  try {
+    await game.page.reload({ waitUntil: 'load', timeout: 120_000 });
+    const main = await waitMain(game, 'offline');
+    check(main.Level === level, `offline, the page starts at Level ${main.Level}, not ${level}`);
+    checkDrawn(await game.screenshot('offline-main'), 'the main window offline');
+    await startBattle(game, 'offline');
+    const s = await playThrow(game, t, 'offline', false);
+    checkDrawn(await game.screenshot('offline-after-a-throw'), 'the battle offline');
+    await game.page.reload({ waitUntil: 'load', timeout: 120_000 });
+    const again = await waitMain(game, 'after the second offline reload');
+    check(again.Level === level, `the offline reload lost the level: ${again.Level}, not ${level}`);
+    checkDrawn(await game.screenshot('offline-reload'), 'the main window after the offline reload');
+    const others = cut.filter((u) => !/slingslice-sw\.js/.test(u));
+    check(!others.length, `offline, the page asked the network for ${others.join(', ')}`);
+    log(`offline: two reloads from the cache at Level ${level}, a throw between (${s.state}); the network saw only ${cut.length} update checks`);
+  } finally {
+    server.setOffline(false);
+    await context.setOffline(false);
+  }
+}
+
+/// The page's files as a build lists them in its worker, with their version.
+function buildFiles(dir) {
+  const sw = readFileSync(join(dir, 'slingslice-sw.js'), 'utf8');
+  const version = /const VERSION = '([^']+)'/.exec(sw)?.[1];
+  const files = [...sw.matchAll(/name: '([^']+)', sha256: '([0-9a-f]{64})'/g)].map((m) => ({ name: m[1], sha256: m[2] }));
+  check(version && files.length >= 5, `no version or file list in ${dir}/slingslice-sw.js`);
+  return { version, files };
+}
+
+/// A rebuilt page (a changed version) served: the next load is still the old build whole; once
+/// it has drawn, the new worker takes over with a cache of exactly the new files, the old cache
+/// goes, and the load after that is the new build.
+async function checkUpdate(game, server, dir) {
+  const old = buildFiles(dir);
+  const next = mkdtempSync(join(tmpdir(), 'slingslice-update-'));
+  try {
+    for (const f of [...old.files.map((x) => x.name), 'slingslice-sw.js']) {
+      mkdirSync(dirname(join(next, f)), { recursive: true });
+      cpSync(join(dir, f), join(next, f));
+    }
+    const marker = '<meta name="slingslice-build" content="update-test">';
+    const html = readFileSync(join(dir, 'slingslice.html'), 'utf8').replace('<head>', `<head>\n${marker}`);
+    const version = `${old.version}-update`;
+    const htmlSha = sha256(Buffer.from(html));
+    let sw = readFileSync(join(dir, 'slingslice-sw.js'), 'utf8').replace(`'${old.version}'`, `'${version}'`);
+    sw = sw.replace(/(name: 'slingslice\.html', sha256: ')[0-9a-f]{64}/, `$1${htmlSha}`);
+    for (const [f, text] of [['slingslice.html', html], ['slingslice-sw.js', sw]]) {
+      writeFileSync(join(next, f), text);
+      writeFileSync(join(next, f + '.gz'), gzipSync(Buffer.from(text), { level: 9 }));
+    }
+    for (const f of ['slingslice.js', 'slingslice.wasm', 'slingslice.data', 'manifest.webmanifest'])
+      cpSync(join(dir, f + '.gz'), join(next, f + '.gz'));
+    const want = new Map(buildFiles(next).files.map((f) => [f.name, f.sha256]));
+    server.setFolder(next);
+
+    await game.page.reload({ waitUntil: 'load', timeout: 120_000 });
+    await waitMain(game, 'with a new build on the server');
+    check(!(await game.page.evaluate(() => !!document.querySelector('meta[name=slingslice-build]'))), 'the old worker served the new page: a mix of builds');
+    const names = await game.waitFor(
+      'the new build\'s cache alone',
+      () => caches.keys(),
+      (k) => Array.isArray(k) && k.length === 1 && k[0] === `slingslice-${version}`,
+      120_000,
+    );
+    const cached = await game.page.evaluate(async (name) => {
+      const cache = await caches.open(name);
+      const out = {};
+      for (const req of await cache.keys()) {
+        const body = await (await cache.match(req)).arrayBuffer();
+        const h = await crypto.subtle.digest('SHA-256', body);
+        out[new URL(req.url).pathname.slice(1)] = Array.from(new Uint8Array(h), (b) => b.toString(16).padStart(2, '0')).join('');
+      }
+      return out;
+    }, names[0]);
+    const keys = Object.keys(cached).sort();
+    check(keys.join(' ') === [...want.keys()].sort().join(' '), `the new cache holds ${keys.join(' ')}`);
+    for (const [f, h] of want) check(cached[f] === h, `the new cache's ${f} is not the new build's`);
+    await game.page.reload({ waitUntil: 'load', timeout: 120_000 });
+    const main = await waitMain(game, 'of the new build');
+    check(await game.page.evaluate(() => !!document.querySelector('meta[name=slingslice-build]')), 'the load after the update is not the new page');
+    checkDrawn(await game.screenshot('updated'), 'the main window of the new build');
+    log(`update: ${old.version} -> ${version}; the cache holds the ${keys.length} new files exactly, the old cache is gone; Level ${main.Level} kept`);
+  } finally {
+    server.setFolder(dir);
+    rmSync(next, { recursive: true, force: true });
+  }
+}
+
+/// A page opened in a browser that lacks something (set up by `init`, run before the page's
+/// scripts): its one line, and a screenshot.
+async function checkErrorPage(context, url, shots, name, init, want) {
+  const page = await context.newPage();
+  try {
+    await page.addInitScript(init);
+    await page.goto(url, { waitUntil: 'load', timeout: 120_000 });
+    await page.waitForFunction(() => document.getElementById('loading')?.classList.contains('failed'), null, { timeout: 60_000 });
+    const text = await page.evaluate(() => document.getElementById('loading').textContent);
+    check(want.test(text), `${name}: the page says "${text}"`);
+    await page.screenshot({ path: join(shots, `${name}.png`) });
+    log(`${name}: "${text}"`);
+  } finally {
+    await page.close();
+  }
+}
+
+/// Storage refused: the line says progress will not be kept, and the game plays.
+async function checkStorageRefused(context, url, shots) {
+  const page = await context.newPage();
+  try {
+    await page.addInitScript(() => {
+      IDBFactory.prototype.open = function () {
+        throw new DOMException('The user denied permission to access the database.', 'SecurityError');
+      };
+    });
+    const cdp = await context.newCDPSession(page);
+    const game = new Game(page, cdp, shots);
+    game.shotCount = 90;
+    await page.goto(url, { waitUntil: 'load', timeout: 120_000 });
+    await waitMain(game, 'with storage refused');
+    const view = await pageView(page);
+    check(view.storage === 'refused', `with storage refused the page reads storage "${view.storage}"`);
+    const line = await page.evaluate(() => {
+      const n = document.getElementById('notice');
+      return getComputedStyle(n).display !== 'none' ? n.textContent : null;
+    });
+    check(line && /will not be kept/.test(line), `with storage refused the page says "${line}"`);
+    await startBattle(game, 'with storage refused');
+    await game.frames(20);
+    checkDrawn(await game.screenshot('storage-refused-plays'), 'the battle with storage refused');
+    log(`storage refused: "${line}"; the battle plays`);
+  } finally {
+    await page.close();
+  }
+}
+
 async function run(o) {
   mkdirSync(o.shots, { recursive: true });
   for (const f of readdirSync(o.shots)) if (/^\d\d-.*\.png$/.test(f)) rmSync(join(o.shots, f));
@@ -368,12 +746,15 @@ async function run(o) {
   const { chromium } = await loadPlaywright();
   const executablePath = findChromium();
   const consoleLines = [];
+  const cut = []; // requests cut off while the server stands for a network that is gone
   // Files the page asked for and did not get are worth seeing next to its console.
   const server = await serveFolder(o.dir, {
     log: (line) => {
-      if (!line.startsWith('200 ')) consoleLines.push(`[server] ${line}`);
+      if (!line.startsWith('200 ') && !line.startsWith('304 ')) consoleLines.push(`[server] ${line}`);
+      if (line.startsWith('cut ')) cut.push(line.slice(4));
     },
   });
+  const figures = [];
   const profile = mkdtempSync(join(tmpdir(), 'slingslice-chromium-'));
   // Also on an exit by the time limit: playwright's own exit handler, added at the launch, kills
   // the browser first.
@@ -408,6 +789,7 @@ async function run(o) {
     await game.waitFor('the first drawn frame (window.slingslice.ready)', () => window.slingslice?.ready === true, (v) => v === true, 180_000);
     const first = await page.evaluate(() => ({
       ms: window.slingslice.firstFrameMs,
+      timing: window.slingslice.timing,
       css: [innerWidth, innerHeight],
       dpr: devicePixelRatio,
       canvas: (() => {
@@ -423,13 +805,41 @@ async function run(o) {
     );
     const main = await game.waitState('the main window open', (s) => s.state === 'Main' && hasWindow(s, 'MainWindow'), 60_000);
     check(main.Level === 1, `a fresh browser profile starts at Level ${main.Level}, not 1`);
-    const mainAt = Date.now();
+    if (first.ms != null) {
+      const t = first.timing || {};
+      const step = (a, b) => (a != null && b != null ? `${((b - a) / 1000).toFixed(2)} s` : '?');
+      figures.push(
+        `first drawn frame ${(first.ms / 1000).toFixed(2)} s (script running at ${step(0, t.script)}, ` +
+          `loaded ${step(t.script, t.loaded)} later, start-up to the first frame ${step(t.loaded, first.ms)})`,
+      );
+    }
     await game.buttonPoint('Win_MainWindow/Root/btnStart');
     checkDrawn(await game.screenshot('main-window'), 'the main window');
+    let wakeLock = false;
+    if (!o.selfTest) {
+      const sent = server.bytesSent;
+      await game.waitFor('the page kept for offline play', () => caches.keys(), (k) => Array.isArray(k) && k.length === 1, 60_000);
+      figures.push(`first load sent ${(sent / 1e6).toFixed(2)} MB (${((server.bytesSent - sent) / 1e3).toFixed(0)} kB more for the offline cache)`);
+      await checkManifest(game, browser);
+      await checkScreenFit(game);
+      // The screen wake lock, where the browser grants it.
+      try {
+        await game.cdp.send('Browser.grantPermissions', { origin: server.url.replace(/\/$/, ''), permissions: ['wakeLockScreen'] });
+        wakeLock = true;
+      } catch (e) {
+        log(`screen wake lock: the browser does not grant it here (${e.message}); not checked`);
+      }
+      if (wakeLock) check((await pageView(page)).wakeLock === 'off', 'the screen wake lock is held in the main window');
+    }
+    const mainAt = Date.now();
 
     // Start, then throw by touch until the level is over.
     await game.tap('Win_MainWindow/Root/btnStart');
     await game.waitState('the battle after start', (s) => s.state === 'Battle' && s.knife?.state === 'ready', 60_000);
+    if (wakeLock) {
+      await game.waitFor('the screen wake lock held in battle', () => window.slingslicePage.wakeLock, (v) => v === 'held', 10_000);
+      log('screen wake lock: held in battle');
+    }
     let s = null;
     for (let i = 0; i < throws.length; ++i) {
       s = await playThrow(game, throws[i], i + 1, i === 0);
@@ -456,6 +866,11 @@ async function run(o) {
     const wall = (Date.now() - mainAt) / 1000;
     const sim = over.sim_seconds != null && main.sim_seconds != null ? over.sim_seconds - main.sim_seconds : null;
     log(`level 1 played in ${wall.toFixed(1)} s: ${over.frame - main.frame} frames (${((over.frame - main.frame) / wall).toFixed(1)} a second)${sim != null ? `, ${sim.toFixed(1)} s of game time` : ''}`);
+    figures.push(`level 1 at ${((over.frame - main.frame) / wall).toFixed(1)} frames a second`);
+    if (wakeLock) {
+      await game.waitFor('the screen wake lock let go at the game over', () => window.slingslicePage.wakeLock, (v) => v === 'off', 10_000);
+      log('screen wake lock: let go at the game over');
+    }
 
     // Next: the game saves the new level; a reload must find it.
     await game.tap('Win_GameOverWindow/Root/View_WinView/btnNext');
@@ -477,6 +892,40 @@ async function run(o) {
     await game.waitState('the battle after the reload', (x) => x.state === 'Battle' && x.knife?.state === 'ready', 60_000);
     await game.frames(30);
     checkDrawn(await game.screenshot('battle-after-reload'), 'the battle after the reload');
+    // The battle's frame rate with the knife at rest, over five seconds.
+    const f0 = await game.state();
+    const t0 = Date.now();
+    await sleep(5000);
+    const f1 = await game.state();
+    figures.push(`battle at ${((f1.frame - f0.frame) / ((Date.now() - t0) / 1000)).toFixed(1)} frames a second (knife at rest)`);
+
+    if (!o.selfTest) {
+      await checkHideShow(game);
+      const s2 = await checkLostContext(game, throws[0]);
+      log(`after the restore the throw ended "${s2.state}"`);
+      await checkOffline(game, browser, server, cut, throws[0]);
+      await checkUpdate(game, server, o.dir);
+      // The error pages, one at a time: the game's page is closed first.
+      await page.close();
+      game = null;
+      const url = server.url + o.page;
+      await checkErrorPage(
+        browser,
+        url,
+        o.shots,
+        '95-no-webgl2',
+        () => {
+          const get = HTMLCanvasElement.prototype.getContext;
+          HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+            return type === 'webgl2' ? null : get.call(this, type, ...rest);
+          };
+        },
+        /needs WebGL 2/,
+      );
+      await checkErrorPage(browser, url, o.shots, '96-no-webassembly', () => delete window.WebAssembly, /needs WebAssembly/);
+      await checkStorageRefused(browser, url, o.shots);
+    }
+    log(`figures: ${figures.join('; ')}`);
   } catch (e) {
     if (game) {
       try {

@@ -4,6 +4,10 @@
 // the browser can compile the module while it streams in), no caching (a rebuilt page is the
 // page you get on reload), and the two cross-origin isolation headers, so that a build that uses
 // shared memory works as well as one that does not. Paths that leave the folder are refused.
+// A file with a gzip-compressed copy beside it (FILE.gz, as the web build writes them) is sent
+// compressed to a browser that takes gzip. Each file has an ETag (inode, size and time), so the
+// browser's copy is confirmed rather than sent again. For the browser test the server can also stand in
+// for a network that is gone (every request is cut off) and switch to another folder.
 //
 // As a program:  node serve.mjs [FOLDER] [PORT]   (defaults: ../../build-web, 8080; port 0
 // picks a free one). It prints the address it listens on and serves until stopped.
@@ -20,6 +24,7 @@ export const MIME = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.json': 'application/json; charset=utf-8',
+  '.webmanifest': 'application/manifest+json; charset=utf-8',
   '.css': 'text/css; charset=utf-8',
   '.png': 'image/png',
   '.jpg': 'image/jpeg',
@@ -30,10 +35,18 @@ export const MIME = {
 };
 
 /// Starts serving `folder` on 127.0.0.1:`port` (0: a free port). Resolves to
-/// { server, port, url, close() } once it listens. `index` is the file served for "/".
+/// { server, port, url, close(), setFolder(f), setOffline(on), bytesSent } once it listens.
+/// `index` is the file served for "/". While offline, every request is cut off unanswered.
+/// `bytesSent` counts the bytes of the bodies sent.
 export function serveFolder(folder, { port = 0, host = '127.0.0.1', index = 'index.html', log = null } = {}) {
-  const root = resolve(folder);
+  let root = resolve(folder);
+  let offline = false;
+  const stats = { bytesSent: 0 };
   const server = createServer(async (req, res) => {
+    if (offline) {
+      if (log) log(`cut ${req.method} ${req.url}`);
+      return req.socket.destroy();
+    }
     const send = (code, text) => {
       res.writeHead(code, { 'Content-Type': 'text/plain; charset=utf-8' });
       res.end(text + '\n');
@@ -56,16 +69,36 @@ export function serveFolder(folder, { port = 0, host = '127.0.0.1', index = 'ind
       return send(404, 'not found');
     }
     if (!info.isFile()) return send(404, 'not found');
-    res.writeHead(200, {
+    // A copy the browser already has (its ETag) is only confirmed: 304, no body.
+    const etag = `"${info.ino.toString(16)}-${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
+    if (req.headers['if-none-match'] === etag) {
+      res.writeHead(304, { ETag: etag, 'Cache-Control': 'no-cache' });
+      if (log) log(`304 ${req.method} ${req.url}`);
+      return res.end();
+    }
+    const headers = {
+      ETag: etag,
       'Content-Type': MIME[extname(file).toLowerCase()] || 'application/octet-stream',
       'Content-Length': info.size,
       'Cache-Control': 'no-cache',
       'Cross-Origin-Opener-Policy': 'same-origin',
       'Cross-Origin-Embedder-Policy': 'require-corp',
-    });
+    };
+    let body = file;
+    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+      const packed = await stat(file + '.gz').catch(() => null);
+      if (packed?.isFile()) {
+        body = file + '.gz';
+        headers['Content-Length'] = packed.size;
+        headers['Content-Encoding'] = 'gzip';
+        headers['Vary'] = 'Accept-Encoding';
+      }
+    }
+    res.writeHead(200, headers);
     if (log) log(`200 ${req.method} ${req.url}`);
     if (req.method === 'HEAD') return res.end();
-    createReadStream(file)
+    stats.bytesSent += headers['Content-Length'];
+    createReadStream(body)
       .on('error', () => res.destroy())
       .pipe(res);
   });
@@ -77,6 +110,16 @@ export function serveFolder(folder, { port = 0, host = '127.0.0.1', index = 'ind
         server,
         port: actual,
         url: `http://${host}:${actual}/`,
+        setFolder: (f) => {
+          root = resolve(f);
+        },
+        setOffline: (on) => {
+          offline = on;
+          if (on) server.closeAllConnections();
+        },
+        get bytesSent() {
+          return stats.bytesSent;
+        },
         close: () =>
           new Promise((done) => {
             server.close(() => done());

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/web/WebStorage.h"
 #include "engine/render/gl/GlRenderer.h"
 
 namespace engine {
@@ -26,13 +27,16 @@ EM_JS(void, slingslice_canvas_origin, (double* x, double* y), {
 
 // Whether the browser draws WebGL in software (SwiftShader, llvmpipe), asked of a throwaway
 // context: the page's own context takes its edge smoothing once, at creation. Browsers that hide
-// the renderer's name count as hardware.
+// the renderer's name count as hardware. The page may have asked already
+// (Module.slingsliceSoftwareWebgl), when it checked for WebGL 2.
 EM_JS(int, slingslice_software_webgl, (), {
+    if (typeof Module['slingsliceSoftwareWebgl'] == 'boolean')
+        return Module['slingsliceSoftwareWebgl'] ? 1 : 0;
     try {
         var gl = document.createElement('canvas').getContext('webgl2');
         if (!gl) return 0;
         var info = gl.getExtension('WEBGL_debug_renderer_info');
-        var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) || '');
+        var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
         var lose = gl.getExtension('WEBGL_lose_context');
         if (lose) lose.loseContext();
         name = name.toLowerCase();
@@ -57,6 +61,8 @@ struct PointerEvent {
 struct WebPlatform::Impl {
     Engine* engine = nullptr;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    GlRenderer* renderer = nullptr;  // made by CreateRenderBackend, owned by the render system
+    bool contextLost = false;
     bool software = false;  // WebGL drawn in software: no edge smoothing
     double lastTime = 0;
     // Buffered between frames, fed to the input at frame step 1.
@@ -161,17 +167,42 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) 
     // Told at once: a page that turns hidden may be frozen or closed before its next frame.
     Log::Info(e->hidden ? "PLATFORM: the page was hidden" : "PLATFORM: the page is shown again");
     if (m->engine) m->engine->ReportFocus(!e->hidden);
+    // A hidden page may be closed without another word: what the game saved goes to the
+    // browser's storage now (after the focus listeners, which may have saved something).
+    if (e->hidden) WebStorage::Flush();
     return EM_FALSE;
 }
 
-// The renderer's GL objects die with the context and it cannot make them again: the page is
-// told (it asks the player to reload; the progress is saved already).
-EM_BOOL OnContextLost(int, const void*, void*) {
-    Log::Error("PLATFORM: the WebGL context was lost; nothing more can be drawn until the page is reloaded");
+// The renderer's GL objects die with the context. Handled (true): only then does the browser
+// give the context back.
+EM_BOOL OnContextLost(int, const void*, void* user) {
+    auto* m = static_cast<WebPlatform::Impl*>(user);
+    m->contextLost = true;
+    Log::Warning("PLATFORM: the WebGL context was lost; drawing waits until the browser restores it");
     EM_ASM({
         if (Module['onSlingsliceContextLost']) Module['onSlingsliceContextLost']();
     });
-    return EM_FALSE;
+    return EM_TRUE;
+}
+
+// The context is back, empty: the renderer makes its objects again and drawing goes on.
+EM_BOOL OnContextRestored(int, const void*, void* user) {
+    auto* m = static_cast<WebPlatform::Impl*>(user);
+    emscripten_webgl_make_context_current(m->context);
+    std::string error = "no renderer";
+    const bool ok = m->renderer && m->renderer->RecreateAfterContextLoss(&error);
+    if (ok) {
+        m->contextLost = false;
+        Log::Info("PLATFORM: the WebGL context was restored; the renderer made its objects again");
+    } else {
+        Log::Error("PLATFORM: the WebGL context was restored but the renderer cannot draw on it: " + error);
+    }
+    EM_ASM(
+        {
+            if (Module['onSlingsliceContextRestored']) Module['onSlingsliceContextRestored']($0 != 0);
+        },
+        ok ? 1 : 0);
+    return EM_TRUE;
 }
 
 }  // namespace
@@ -219,6 +250,7 @@ std::unique_ptr<WebPlatform> WebPlatform::Create(Engine& engine, std::string* er
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, m, EM_FALSE, &OnMouse);
     emscripten_set_visibilitychange_callback(m, EM_FALSE, &OnVisibility);
     emscripten_set_webglcontextlost_callback(kCanvas, m, EM_FALSE, &OnContextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, m, EM_FALSE, &OnContextRestored);
     impl->lastTime = emscripten_get_now();
     return std::unique_ptr<WebPlatform>(new WebPlatform(std::move(impl)));
 }
@@ -235,13 +267,20 @@ WebPlatform::~WebPlatform() {
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
     emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, nullptr);
+    emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, nullptr);
     if (m->context > 0) emscripten_webgl_destroy_context(m->context);
 }
 
 std::unique_ptr<RenderBackend> WebPlatform::CreateRenderBackend(std::string* error) {
     emscripten_webgl_make_context_current(m->context);
     auto getProc = [](const char* name) -> void* { return emscripten_webgl_get_proc_address(name); };
-    return GlRenderer::Create(getProc, true, error);
+    auto renderer = GlRenderer::Create(getProc, true, error);
+    m->renderer = renderer.get();
+    return renderer;
+}
+
+bool WebPlatform::ContextLost() const {
+    return m->contextLost;
 }
 
 void WebPlatform::DrawableSize(int& w, int& h) const {

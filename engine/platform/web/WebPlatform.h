@@ -7,9 +7,13 @@
 // them; one finger (the first down, until it lifts) or the left mouse button is the pointer, and
 // the mouse is ignored while a finger is down; touch and mouse events on the canvas do not
 // scroll, zoom or select on the page. The page turning hidden or visible reaches
-// Engine::ReportFocus as soon as the browser reports it (a hidden page may get no further frame).
-// Presenting is the browser's: a frame shows when the main loop callback returns. A lost WebGL
-// context is logged and reported to the page (Module.onSlingsliceContextLost): drawing stops.
+// Engine::ReportFocus as soon as the browser reports it (a hidden page may get no further frame),
+// and a page turning hidden has its data folder flushed to the browser's storage right after.
+// Presenting is the browser's: a frame shows when the main loop callback returns.
+// A lost WebGL context is logged and reported to the page (Module.onSlingsliceContextLost);
+// ContextLost() is true until the browser gives it back, when the renderer made by
+// CreateRenderBackend makes its objects again and the page is told
+// (Module.onSlingsliceContextRestored, with whether that worked).
 #pragma once
 
 #include <memory>
@@ -34,8 +38,11 @@ public:
     double FrameDelta() override;
     bool Draws() const override { return true; }
 
-    /// The OpenGL ES 3 renderer for the canvas's context, or nullptr with `error` set.
+    /// The OpenGL ES 3 renderer for the canvas's context, or nullptr with `error` set. It is
+    /// the one a restored context rebuilds: it must live as long as the platform.
     std::unique_ptr<RenderBackend> CreateRenderBackend(std::string* error);
+    /// True from the context's loss until the browser restored it (nothing can be drawn).
+    bool ContextLost() const;
 
     /// Drawing buffer size in pixels.
     void DrawableSize(int& w, int& h) const;

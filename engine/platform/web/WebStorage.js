@@ -1,19 +1,35 @@
 // The page's lasting data folder: IndexedDB (emscripten's IDBFS) mounted at /data. Its saved
 // files are read in before the program starts, and Module.slingsliceFlushData() writes the
-// folder back (WebStorage::Flush calls it after each save). Flushes never overlap: one asked for
-// while another runs follows it.
+// folder back (WebStorage::Flush calls it after each save and when the page turns hidden; the
+// page leaving calls it too). Flushes never overlap: one asked for while another runs follows it.
+// A browser that refuses storage (private browsing, storage switched off) leaves the folder in
+// memory only: the game plays on, the page is told once (Module.onSlingsliceStorageRefused) and
+// flushes are skipped.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   var folder = '/data';
+  var refused = false;
+  function refuse(what, err) {
+    if (refused) return;
+    refused = true;
+    console.warn('STORAGE: ' + what + ' (' + err + '); progress is kept in memory only');
+    if (Module['onSlingsliceStorageRefused']) Module['onSlingsliceStorageRefused'](String(err));
+  }
   FS.mkdir(folder);
   FS.mount(IDBFS, {}, folder);
   addRunDependency('slingslice-data');
-  FS.syncfs(true, function (err) {
-    if (err) console.error('STORAGE: cannot read the saved data (' + err + '); starting without it');
+  try {
+    FS.syncfs(true, function (err) {
+      if (err) refuse('the browser refuses to open the saved data', err);
+      removeRunDependency('slingslice-data');
+    });
+  } catch (e) {
+    refuse('the browser refuses to open the saved data', e);
     removeRunDependency('slingslice-data');
-  });
+  }
   var running = false, again = false;
   Module['slingsliceFlushData'] = function () {
+    if (refused) return;
     if (running) {
       again = true;
       return;
@@ -29,4 +45,5 @@ Module['preRun'].push(function () {
       }
     });
   };
+  window.addEventListener('pagehide', function () { Module['slingsliceFlushData'](); });
 });

@@ -296,6 +296,7 @@ constexpr uint64_t kEvictAfterFrames = 300;
 
 struct GlRenderer::Impl {
     bool es = false;
+    bool contextGone = false;       // the names below died with the context: neither used nor deleted
     Program mesh, depth, line, ui;  // the sky is drawn with the line program
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;
@@ -349,6 +350,7 @@ struct GlRenderer::Impl {
 };
 
 GlRenderer::Impl::~Impl() {
+    if (contextGone) return;
     for (auto& [id, g] : meshes) {
         glDeleteVertexArrays(1, &g.vao);
         glDeleteBuffers(1, &g.vbo);
@@ -960,7 +962,18 @@ void GlRenderer::SetShadowMapSize(int texels) {
     m->shadowRequest = texels < 0 ? -1 : std::min(texels, 8192);
 }
 
+bool GlRenderer::RecreateAfterContextLoss(std::string* error) {
+    m->contextGone = true;
+    auto fresh = std::make_unique<Impl>();
+    fresh->es = m->es;
+    fresh->shadowRequest = m->shadowRequest;
+    if (!fresh->Init(error)) return false;
+    m = std::move(fresh);
+    return true;
+}
+
 void GlRenderer::DrawFrame(const RenderFrame& f, const UiDrawList& ui) {
+    if (m->contextGone) return;
     ++m->frameNo;
     m->counts = DrawCounts();
     // By default about one shadow texel per screen pixel along the screen's longer side: finer
@@ -1016,7 +1029,7 @@ void GlRenderer::DrawFrame(const RenderFrame& f, const UiDrawList& ui) {
 bool GlRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
     width = m->lastWidth;
     height = m->lastHeight;
-    if (width <= 0 || height <= 0) return false;
+    if (m->contextGone || width <= 0 || height <= 0) return false;
     std::vector<uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

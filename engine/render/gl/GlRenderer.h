@@ -9,6 +9,8 @@
 // of two, 1024 to 4096 texels (SLINGSLICE_SHADOW_MAP=N in the environment sets another size, 0
 // turns shadows off: on a software rasteriser the shadow pass is a large part of a frame). The
 // map is kept while the light's view and every caster stay as they were.
+// A context that lost its objects (a lost WebGL context, restored) is met by
+// RecreateAfterContextLoss: every GL name is forgotten and made again through the one init path.
 #pragma once
 
 #include <memory>
@@ -42,6 +44,12 @@ public:
     /// Shadow map edge in texels (0 turns shadows off, -1 goes back to the size from the screen);
     /// takes effect at the next frame.
     void SetShadowMapSize(int texels);
+    /// The context lost every object and came back empty (a lost WebGL context, restored):
+    /// forgets the GL names it held without deleting them (they died with the context) and
+    /// builds its programs and buffers again on the current context, as Create does; meshes and
+    /// textures upload again as they are drawn. Settings (the shadow map size) stay. False with
+    /// `error` set when the new objects cannot be made: the renderer then draws nothing.
+    bool RecreateAfterContextLoss(std::string* error);
 
     struct Impl;
 

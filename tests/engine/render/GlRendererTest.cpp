@@ -16,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/UiLayer.h"
+#include "engine/render/gl/GlRenderer.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -210,6 +211,34 @@ TEST_P(GlRendererTest, UiQuadsDrawAboveTheSceneTheRightWayUp) {
     EXPECT_EQ(mid.r, 255);
     EXPECT_EQ(mid.g, 255);
     EXPECT_TRUE(IsSky(At(250, 50)));  // zero coverage leaves the background
+}
+
+// What a restored WebGL context asks for: every object made again through the init path, the
+// meshes, textures and shadow map uploaded again at the next frame, the same picture drawn.
+TEST_P(GlRendererTest, DrawsTheSamePictureWithItsObjectsMadeAgain) {
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform()->SetPosition(Vec3(0, -1, 0));
+    ground->AddComponent<MeshRenderer>(PrimitiveShape::Plane, Color(0.8f, 0.9f, 1));
+    Box({0, 0.5f, 0}, Color(1, 0.4f, 0.2f));
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles(Vec3(60, 20, 0));
+    sun->AddComponent<DirectionalLight>()->SetShadowStrength(1.0f);
+    camera->transform()->SetPosition(Vec3(0, 4, -6));
+    camera->transform()->LookAt(Vec3(0, -1, 0));
+    std::vector<uint8_t> px(4 * 4 * 4, 200);
+    Texture tex(4, 4, px);
+    UiQuad quad{Vec2(10, 10), Vec2(60, 60), Vec2(0, 0), Vec2(1, 1), Color(0, 1, 0, 1)};
+    quad.texture = &tex;
+    CurrentUiDrawList().quads = {quad};
+    Draw();
+    const std::vector<uint8_t> before = pixels;
+    auto* gl = dynamic_cast<GlRenderer*>(renderer->backend());
+    ASSERT_NE(gl, nullptr);
+    std::string error;
+    ASSERT_TRUE(gl->RecreateAfterContextLoss(&error)) << error;
+    Draw();
+    EXPECT_TRUE(pixels == before) << "the picture changed after the objects were made again";
+    EXPECT_GT(AtWorld({0, 0.5f, 0}).r, 150) << "the box is drawn";
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, GlRendererTest, ::testing::Values("gl", "es"),
