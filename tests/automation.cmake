@@ -41,3 +41,14 @@ if(NOT SLINGSLICE_SANITIZE)
                                         --no-gold-search)
   set_tests_properties(check_levels PROPERTIES TIMEOUT 1200)
 endif()
+# - progress_loop: the progress loop from a fresh save (tests/automation/progress_loop.sh): a
+#   script with its own "expect text" lines wins level 1, goes home, reads the wallet and the shop,
+#   unlocks and chooses item 1 and starts the next level with it. Normal build only (the suite's
+#   progress tests run in both).
+if(SLINGSLICE_BASH AND NOT SLINGSLICE_SANITIZE)
+  add_test(NAME progress_loop
+           COMMAND ${SLINGSLICE_BASH} ${CMAKE_SOURCE_DIR}/tests/automation/progress_loop.sh
+                   $<TARGET_FILE:slingslice> ${CMAKE_SOURCE_DIR}/assets
+                   ${CMAKE_SOURCE_DIR}/tests/automation/progress_loop.txt)
+  set_tests_properties(progress_loop PROPERTIES TIMEOUT 300)
+endif()

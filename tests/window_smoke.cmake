@@ -1,12 +1,12 @@
 # Desktop smoke test of the windows: the program shows the main window, both game-over views and
-# the shop, sign-in and settings windows (the showcase scenes) on a virtual display and saves a frame of each; check_window_shot then
+# the shop, sign-in, settings and pause windows (the showcase scenes) on a virtual display and saves a frame of each; check_window_shot then
 # checks that each view's own button and title show their colours at the rectangles the UI layout
 # gives them. Needs the desktop build and xvfb-run (scripts/install-deps.sh).
 find_program(SLINGSLICE_XVFB_RUN xvfb-run)
 if(TARGET engine_desktop AND EXISTS ${CMAKE_SOURCE_DIR}/tools/check_window_shot.cpp AND SLINGSLICE_XVFB_RUN)
   set(_wsmoke_dir ${CMAKE_BINARY_DIR}/window_smoke)
   file(MAKE_DIRECTORY ${_wsmoke_dir})
-  foreach(view Main Win Lose Shop Sign Setting)
+  foreach(view Main Win Lose Shop Sign Setting Pause)
     add_test(NAME window_smoke_clean_${view} COMMAND ${CMAKE_COMMAND} -E rm -f ${_wsmoke_dir}/${view}.png)
     set_tests_properties(window_smoke_clean_${view} PROPERTIES FIXTURES_SETUP window_clean_${view})
     add_test(NAME window_smoke_render_${view}

@@ -1,7 +1,7 @@
 // Checks a screenshot of a window view: the view's own elements (its button's face and its title)
 // show their colours at the rectangles the UI layout gives them on a screen of the picture's
 // size. The layout is worked out headless from the same showcase scene the picture was taken of.
-// Usage: check_window_shot PICTURE.png --view Main|Win|Lose|Shop|Sign|Setting --assets DIR [--frames N]
+// Usage: check_window_shot PICTURE.png --view Main|Win|Lose|Shop|Sign|Setting|Pause --assets DIR [--frames N]
 // Exit code 0 when every check passes, 1 when one fails, 2 for bad arguments or unreadable input.
 #include <cstdio>
 #include <fstream>
@@ -30,15 +30,16 @@ int main(int argc, char** argv) {
             picturePath = a;
         else {
             std::fprintf(stderr,
-                         "usage: check_window_shot PICTURE.png --view Main|Win|Lose|Shop|Sign|Setting "
+                         "usage: check_window_shot PICTURE.png --view Main|Win|Lose|Shop|Sign|Setting|Pause "
                          "--assets DIR [--frames N]\n");
             return 2;
         }
     }
     if (picturePath.empty() || view.empty() || assets.empty()) {
-        std::fprintf(stderr,
-                     "usage: check_window_shot PICTURE.png --view Main|Win|Lose|Shop|Sign|Setting --assets "
-                     "DIR [--frames N]\n");
+        std::fprintf(
+            stderr,
+            "usage: check_window_shot PICTURE.png --view Main|Win|Lose|Shop|Sign|Setting|Pause --assets "
+            "DIR [--frames N]\n");
         return 2;
     }
     std::ifstream in(picturePath, std::ios::binary);

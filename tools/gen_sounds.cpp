@@ -5,8 +5,8 @@
 //
 // Throw.wav (a slingshot snap and a whoosh), Slice.wav (a juicy chop), BrickWall.wav (a crash),
 // FinalWall.wav (a bigger crash with a tail), TargetHit.wav (a thunk and a ding), Win.wav and
-// Lose.wav (short jingles) and Music.wav (a loop of four bars that wraps without a seam: every
-// note that rings past the loop's end is folded back onto its start).
+// Lose.wav (short jingles), Denied.wav (a short low double buzz: "not yet") and Music.wav (a loop of four
+// bars that wraps without a seam: every note that rings past the loop's end is folded back onto its start).
 // The output is the same on every run and machine: the noise comes from a fixed-seed generator.
 #include <algorithm>
 #include <cmath>
@@ -353,6 +353,21 @@ Buffer MakeLose() {
     return b;
 }
 
+/// Two short low notes, the second lower, with a thump under each: a refused tap.
+Buffer MakeDenied() {
+    const double len = 0.36;
+    Buffer b(Samples(len));
+    const int notes[] = {50, 46};  // D3 A#2
+    for (int i = 0; i < 2; ++i) {
+        Mix(b, Lead(MidiToHz(notes[i]), 0.11, 0.03, 0.0, 0.2), Samples(i * 0.15), 0.6f);
+        Mix(b, Thump(0.12, MidiToHz(notes[i] - 12), MidiToHz(notes[i] - 14), 0.08, 0.05), Samples(i * 0.15),
+            0.4f);
+    }
+    Edges(b, 0.002, 0.03);
+    Normalise(b, 0.7f);
+    return b;
+}
+
 /// Four bars at 150 beats a minute over C - Am - F - G: kick, clap, hats, bass and a plucked
 /// arpeggio. Rendered into a ring so the loop point has no seam.
 Buffer MakeMusic() {
@@ -461,6 +476,7 @@ int main(int argc, char** argv) {
         {"TargetHit", MakeTargetHit()},
         {"Win", MakeWin()},
         {"Lose", MakeLose()},
+        {"Denied", MakeDenied()},
         {"Music", MakeMusic()},
     };
     int failures = 0;

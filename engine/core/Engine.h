@@ -94,7 +94,13 @@ public:
     void ReportFocus(bool hasFocus);
     /// The program is about to end. As a phone's app lifecycle reports it, that is a pause: the
     /// pause listeners hear true, unless focus was lost already (they heard it then).
-    void ReportQuitting() { ReportFocus(false); }
+    void ReportQuitting() {
+        m_quitting = true;
+        ReportFocus(false);
+    }
+    /// Whether ReportQuitting was called: a listener that would only react for the player (open
+    /// a pause window, say) can tell the last pause from a real one.
+    bool Quitting() const { return m_quitting; }
 
     void RequestQuit() { m_quit = true; }
     bool QuitRequested() const { return m_quit; }
@@ -114,6 +120,7 @@ private:
     int m_screenHeight;
     bool m_quit = false;
     bool m_hasFocus = true;
+    bool m_quitting = false;
 };
 
 }  // namespace engine

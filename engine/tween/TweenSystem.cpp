@@ -90,6 +90,11 @@ void TweenSystem::Step(TweenCore& t, double dt) {
         t.started = true;
         if (!Guard(t, "start value", t.begin)) return;
         if (!Guard(t, "start callback", t.onStart)) return;
+    } else if (dt <= 0) {
+        // No time passed for this tween (a time scale of 0 holds every scaled tween): it leaves
+        // its target alone, so whatever set the target meanwhile (a paused game's time scale,
+        // say) keeps it until time moves again.
+        return;
     }
     t.elapsed += dt;
     for (;;) {

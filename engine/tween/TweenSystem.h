@@ -6,6 +6,8 @@
 // - A tween made during a frame is first advanced in that frame's tween step (by the whole
 //   frame time); tweens made inside a tween callback start in the next tween step.
 // - A tween whose target object was destroyed ends quietly: no update, no completion.
+// - A started tween given no time (a scaled tween while the time scale is 0) does not touch its
+//   target: a held game stays as it was set, even by a tween of the time scale itself.
 // - An exception thrown by a tween's callback or setter is caught and logged with the tween's
 //   description, and that tween ends.
 #pragma once

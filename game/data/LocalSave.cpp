@@ -1,5 +1,9 @@
 #include "data/LocalSave.h"
 
+#include <set>
+#include <tuple>
+
+#include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 
 namespace {
@@ -46,6 +50,22 @@ std::string LocalSave::GetString(const std::string& key, const std::string& defa
 
 void LocalSave::SetString(const std::string& key, const std::string& value) {
     Store().SetString(key, value);
+}
+
+int32_t LocalSave::GetCounter(const std::string& key) {
+    // A value of another kind (text where a number belongs) already reads as the default, 0.
+    const int32_t value = GetInt(key, 0);
+    if (value >= 0) return value;
+    // Counters are read often (the days claimed at every access): one warning per bad value.
+    static std::set<std::tuple<std::string, std::string, int32_t>> warned;
+    if (warned.emplace(Store().FilePath(), key, value).second)
+        engine::Log::Warning("LocalSave: stored counter \"" + key + "\" is negative (" +
+                             std::to_string(value) + "); reading it as 0");
+    return 0;
+}
+
+int32_t LocalSave::GetCounter(TaskType obj) {
+    return GetCounter(ToString(obj));
 }
 
 bool LocalSave::HasKey(const std::string& key) {

@@ -36,6 +36,12 @@ public:
     static std::string GetString(const std::string& key, const std::string& defaultValue);
     static void SetString(const std::string& key, const std::string& value);
 
+    /// A stored counter (gold, days claimed, levels played, ...): never below 0. A negative
+    /// stored value reads as 0 with a warning naming the key (once per key and value for each
+    /// save file); the stored value is left as it is, and so is every other key.
+    static int32_t GetCounter(const std::string& key);
+    static int32_t GetCounter(TaskType obj);
+
     static bool HasKey(const std::string& key);
     static void DeleteAll();
 

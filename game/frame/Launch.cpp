@@ -1,6 +1,7 @@
 #include "frame/Launch.h"
 
 #include "data/RefDataMgr.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "frame/CoDelegator.h"
@@ -9,6 +10,7 @@
 #include "play/knife/KnifeItemView.h"
 #include "play/knife/KnifeMgr.h"
 #include "play/level/PlayerMgr.h"
+#include "ui/PauseWindow.h"
 #include "util/SoundMgr.h"
 #include "util/Util.h"
 
@@ -21,6 +23,12 @@ void Launch::Awake() {
     Util::AddMissingComponent<SoundMgr>(gameObject());
     engine::Time::SetTargetFrameRate(60);
     engine::DontDestroyOnLoad(gameObject());
+    // A phone's call or home key takes the focus: a level in play waits behind the pause window.
+    // The program's end is reported as a last pause too; nobody is there to resume it.
+    if (engine::Engine::Exists())
+        engine::Engine::Get().pauseListeners.push_back([](bool lost) {
+            if (lost && !engine::Engine::Get().Quitting()) PauseWindow::PauseBattle();
+        });
 }
 
 void Launch::Start() {

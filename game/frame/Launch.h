@@ -4,7 +4,8 @@
 // loading state, then every manager's initialisation in a fixed order (the knife and player
 // managers before the level manager, whose first level load needs both), then the main state.
 // Afterwards it is the fixed-step driver: every physics step it advances the player view, then the
-// knife view (either may be absent).
+// knife view (either may be absent). It also tells the engine that a loss of focus pauses a level in
+// play (the pause window opens).
 // A second Launch in a scene is not removed (its creation handler replaces the duplicate check).
 #pragma once
 

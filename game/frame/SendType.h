@@ -1,4 +1,5 @@
-// The catalogue of message types carried by the bus. Values are stable (1 to 38, no 0).
+// The catalogue of message types carried by the bus. Values are stable (no 0); new ones are added
+// at the end.
 #pragma once
 
 #include <cstdint>
@@ -43,4 +44,9 @@ enum class SendType : int32_t {
     KnifeTurnBack = 36,
     CameraViewReturn = 37,
     CameraChangeView = 38,
+    /// [int experience]: a won level's gold, added to the experience (GradeMgr).
+    ExpAdd = 39,
+    /// []: the player went back to the menu in the middle of a level or after a loss; the level
+    /// manager rebuilds the stored level so that START plays it from its beginning.
+    ReturnHome = 40,
 };

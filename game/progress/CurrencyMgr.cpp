@@ -14,7 +14,7 @@ int32_t Clamp(int64_t v) {
 }  // namespace
 
 void CurrencyMgr::Init() {
-    m_gold = LocalSave::GetInt(GOLD, 0);
+    m_gold = LocalSave::GetCounter(GOLD);
 }
 
 void CurrencyMgr::SetGold(int32_t value) {

@@ -2,7 +2,7 @@
 // experience starts at 0 every run. Reaching the experience needed for the next grade carries the
 // rest over and raises the grade by exactly one per change (a remainder that still reaches the new
 // maximum waits for the next change). Announces GradeChange [change, grade] and
-// ExpChange [change, experience, needed].
+// ExpChange [change, experience, needed]. A won level's gold arrives as experience with ExpAdd.
 #pragma once
 
 #include <cstdint>
@@ -16,15 +16,18 @@ public:
     static constexpr int32_t GradeMaxExp = 100;
     static constexpr const char* GRADE = "Grade";
 
-    /// Loads the stored grade (1 on a fresh install); experience starts at 0.
+    /// Loads the stored grade (1 on a fresh install; a stored grade below 1 reads as 1 with a
+    /// warning); experience starts at 0. Listens to ExpAdd.
     void Init();
-    void Clear() {}
+    /// Stops listening to ExpAdd.
+    void Clear();
 
     /// Experience needed for the next grade: GradeMaxExp per grade plus DefaultMaxExp.
     void MaxExpCalculation();
 
     int32_t CurGrade() const { return m_curGrade; }
-    /// Stores the grade, recomputes the experience needed and sends GradeChange.
+    /// Stores the grade, recomputes the experience needed and sends GradeChange; the grade is
+    /// also the GradeNum task counter, stored and announced (TaskValueChange) after that.
     void SetCurGrade(int32_t value);
 
     int32_t CurExp() const { return m_curExp; }
@@ -33,7 +36,7 @@ public:
     void SetCurExp(int32_t value);
     int32_t MaxExp() const { return m_maxExp; }
 
-    /// Adds objs[0] (int) to the experience. Not bound to any message at present.
+    /// ExpAdd: adds objs[0] (int) to the experience (a won level's gold).
     void OnExpAdd(const Payload& objs);
 
 private:

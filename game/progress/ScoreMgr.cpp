@@ -5,7 +5,7 @@
 #include "progress/TaskType.h"
 
 void ScoreMgr::Init() {
-    m_bestScore = LocalSave::GetInt(TaskType::BestScore, 0);
+    m_bestScore = LocalSave::GetCounter(TaskType::BestScore);
 }
 
 void ScoreMgr::SetScore(int32_t value) {

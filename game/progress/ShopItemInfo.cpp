@@ -47,7 +47,8 @@ std::string ShopItemInfo::NewItemKey() const {
 }
 
 void ShopItemInfo::Refresh() {
-    itemState = LocalSave::GetBool(UnlockKey(), false) ? ShopItemState::CanUse : ShopItemState::Lock;
+    const bool owned = refShop->ItemId == ShopMgr::DEFAULT_ITEM_ID || LocalSave::GetBool(UnlockKey(), false);
+    itemState = owned ? ShopItemState::CanUse : ShopItemState::Lock;
     if (ShopMgr::Instance().UseItemId() == refShop->ItemId) itemState = ShopItemState::InUse;
 }
 
@@ -116,7 +117,61 @@ std::string ShopItemInfo::GetProgress() const {
 }
 
 bool ShopItemInfo::HasNewItem() const {
-    return itemState == ShopItemState::CanUse && LocalSave::GetBool(NewItemKey(), true);
+    return itemState == ShopItemState::CanUse && refShop->ItemId != ShopMgr::DEFAULT_ITEM_ID &&
+           LocalSave::GetBool(NewItemKey(), true);
+}
+
+std::string ShopItemInfo::GetFailReason() const {
+    if (itemState != ShopItemState::Lock) return {};
+    switch (refShop->UnLockType) {
+        case UnLockType::None:
+            return {};
+        case UnLockType::Gold: {
+            const int32_t gold = CurrencyMgr::Instance().Gold();
+            if (gold >= refShop->Param) return {};
+            return "Own " + std::to_string(refShop->Param) + " gold: you have " + std::to_string(gold);
+        }
+        case UnLockType::Task: {
+            const TaskInfo* info = TaskMgr::Instance().GetTaskInfo(refShop->Param);
+            if (!info) return "This item cannot be unlocked yet";
+            if (info->taskState == TaskState::Complete) return {};
+            const int32_t need = info->refTask->Condition;
+            const std::string have = std::to_string(info->CurValue());
+            switch (info->refTask->TaskType) {
+                case TaskType::SignInDay:
+                    return "Sign in on " + std::to_string(need) + " days: " + have + " so far";
+                case TaskType::BestScore:
+                    return "Reach a best score of " + std::to_string(need) + ": " + have + " so far";
+                case TaskType::GradeNum:
+                    return "Reach grade " + std::to_string(need) + ": grade " + have + " so far";
+                case TaskType::GameTimes:
+                    return "Finish " + std::to_string(need) + " levels: " + have + " so far";
+                case TaskType::ReliveTimes:
+                    return "Replay " + std::to_string(need) + " times: " + have + " so far";
+                case TaskType::Nothing:
+                    break;
+            }
+            return "Not yet: " + have + " of " + std::to_string(need);
+        }
+    }
+    return {};
+}
+
+std::string ShopItemInfo::BlockingCounter() const {
+    if (itemState != ShopItemState::Lock) return {};
+    switch (refShop->UnLockType) {
+        case UnLockType::None:
+            return {};
+        case UnLockType::Gold:
+            return CurrencyMgr::Instance().Gold() >= refShop->Param ? std::string()
+                                                                    : std::string(CurrencyMgr::GOLD);
+        case UnLockType::Task: {
+            const TaskInfo* info = TaskMgr::Instance().GetTaskInfo(refShop->Param);
+            if (!info) return "task " + std::to_string(refShop->Param) + " (missing)";
+            return info->taskState == TaskState::Complete ? std::string() : ToString(info->refTask->TaskType);
+        }
+    }
+    return "UnLockType " + EnumToText(refShop->UnLockType);
 }
 
 void ShopItemInfo::MarkSeen() {

@@ -22,7 +22,17 @@ void ShopMgr::InitList() {
 }
 
 int32_t ShopMgr::UseItemId() const {
-    return LocalSave::GetInt(USE_ITEM_ID, 0);
+    const int32_t stored = LocalSave::GetInt(USE_ITEM_ID, DEFAULT_ITEM_ID);
+    // Read before the list exists too (the first knife is made before this manager starts), so the
+    // check is against the table itself.
+    if (stored == DEFAULT_ITEM_ID || RefShop::cacheMap.empty() || RefShop::cacheMap.ContainsKey(stored))
+        return stored;
+    if (m_warnedUseItem != stored) {
+        engine::Log::Warning("ShopMgr: stored " + std::string(USE_ITEM_ID) + " " + std::to_string(stored) +
+                             " names no shop item; using item " + std::to_string(DEFAULT_ITEM_ID));
+        m_warnedUseItem = stored;
+    }
+    return DEFAULT_ITEM_ID;
 }
 
 void ShopMgr::SetUseItemId(int32_t value) {
@@ -63,6 +73,12 @@ void ShopMgr::OnTaskComplete(const Payload& objs) {
     const std::vector<std::shared_ptr<ShopItemInfo>> snapshot = itemInfoList;
     for (const auto& item : snapshot) {
         if (item->refShop->UnLockType == UnLockType::Task && item->refShop->Param == taskId) item->UnLock();
+    }
+}
+
+void ShopMgr::MarkSeen() {
+    for (const auto& item : itemInfoList) {
+        if (item->HasNewItem()) item->MarkSeen();
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "frame/Payload.h"
@@ -16,13 +17,17 @@
 class ShopMgr : public Singleton<ShopMgr> {
 public:
     static constexpr const char* USE_ITEM_ID = "UseItemID";
+    /// The item every player owns from the start (in use on a fresh install).
+    static constexpr int32_t DEFAULT_ITEM_ID = 0;
 
     /// Builds the list and listens to TryUnLockItem and TaskComplete.
     void Init();
     void Clear();
     void InitList();
 
-    /// The stored item in use (0 on a fresh install).
+    /// The stored item in use (DEFAULT_ITEM_ID on a fresh install). A stored value that names no
+    /// item of the shop table reads as DEFAULT_ITEM_ID, with one warning per value; it stays stored
+    /// until the player chooses.
     int32_t UseItemId() const;
     /// Stores the item in use, refreshes every item's state and sends UseItemChange [value].
     void SetUseItemId(int32_t value);
@@ -36,10 +41,15 @@ public:
     /// objs[0] (int, a task id): unlocks every Task item naming that task.
     void OnTaskComplete(const Payload& objs);
     bool HasNewItem() const;
+    /// Marks every item as seen (opening the shop): HasNewItem is then false until the next unlock.
+    void MarkSeen();
 
     std::vector<std::shared_ptr<ShopItemInfo>> itemInfoList;
 
 private:
     friend class Singleton<ShopMgr>;
     ShopMgr() = default;
+
+    /// The last stored item in use found naming no item (warned once).
+    mutable std::optional<int32_t> m_warnedUseItem;
 };

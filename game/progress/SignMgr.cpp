@@ -59,7 +59,7 @@ void SignMgr::TrySign(int32_t day) {
 }
 
 int32_t SignMgr::SignDay() const {
-    return LocalSave::GetInt(TaskType::SignInDay, 0);
+    return LocalSave::GetCounter(TaskType::SignInDay);
 }
 
 void SignMgr::SetSignDay(int32_t value) {

@@ -10,7 +10,7 @@ TaskInfo::TaskInfo(std::shared_ptr<RefTask> ref) : refTask(std::move(ref)) {
 void TaskInfo::Refresh() {
     const bool complete = LocalSave::GetBool(LocalSave::ComposeKey(TASK_COMPLETE, refTask->TaskId), false);
     taskState = complete ? TaskState::Complete : TaskState::Doing;
-    SetCurValue(LocalSave::GetInt(refTask->TaskType, 0));
+    SetCurValue(LocalSave::GetCounter(refTask->TaskType));
 }
 
 void TaskInfo::SetCurValue(int32_t value) {

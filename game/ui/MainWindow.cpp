@@ -1,9 +1,14 @@
 #include "ui/MainWindow.h"
 
+#include <string>
+
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"  // Button.h needs Graphic complete
+#include "engine/ui/Text.h"
 #include "frame/GameStateMgr.h"
 #include "frame/Send.h"
+#include "progress/CurrencyMgr.h"
+#include "progress/ShopMgr.h"
 #include "progress/SignMgr.h"
 #include "ui/SettingWindow.h"
 #include "ui/ShopWindow.h"
@@ -32,10 +37,15 @@ void MainWindow::InitCtrl() {
     if (engine::Transform* badge =
             Util::GetChildControl<engine::Transform>(gameObject(), "Root/btnSign/imgBadge"))
         imgSignBadge = badge->gameObject();
+    if (engine::Transform* badge =
+            Util::GetChildControl<engine::Transform>(gameObject(), "Root/btnShop/imgBadge"))
+        imgShopBadge = badge->gameObject();
+    txtWallet = Util::GetChildControl<engine::Text>(gameObject(), "Root/wallet/txtGold");
 }
 
 void MainWindow::OnPreOpen() {
     RefreshBadge();
+    ShowWallet();
 }
 
 void MainWindow::InitMsg() {
@@ -44,6 +54,8 @@ void MainWindow::InitMsg() {
     Listen(btnSign.Get(), m_signListener, [this] { OnBtnSignClick(); });
     Listen(btnSetting.Get(), m_settingListener, [this] { OnBtnSettingClick(); });
     Send::RegisterMsg(SendType::SignDayChange, BroadcastCallBack(this, &MainWindow::OnSignDayChange));
+    Send::RegisterMsg(SendType::UnLockItemSuccess, BroadcastCallBack(this, &MainWindow::OnUnLockItem));
+    Send::RegisterMsg(SendType::GoldChange, BroadcastCallBack(this, &MainWindow::OnGoldChange));
 }
 
 void MainWindow::ClearMsg() {
@@ -52,6 +64,8 @@ void MainWindow::ClearMsg() {
     Unlisten(btnSign.Get(), m_signListener);
     Unlisten(btnSetting.Get(), m_settingListener);
     Send::UnregisterMsg(SendType::SignDayChange, BroadcastCallBack(this, &MainWindow::OnSignDayChange));
+    Send::UnregisterMsg(SendType::UnLockItemSuccess, BroadcastCallBack(this, &MainWindow::OnUnLockItem));
+    Send::UnregisterMsg(SendType::GoldChange, BroadcastCallBack(this, &MainWindow::OnGoldChange));
 }
 
 void MainWindow::OnBtnStartClick() {
@@ -61,6 +75,7 @@ void MainWindow::OnBtnStartClick() {
 
 void MainWindow::OnBtnShopClick() {
     WindowMgr::Instance().OpenWindow<ShopWindow>();
+    RefreshBadge();  // the shop has shown the new items
 }
 void MainWindow::OnBtnSignClick() {
     WindowMgr::Instance().OpenWindow<SignWindow>();
@@ -73,6 +88,18 @@ void MainWindow::OnSignDayChange(const Payload&) {
     m_badgeDirty = true;
 }
 
+void MainWindow::OnUnLockItem(const Payload&) {
+    m_badgeDirty = true;
+}
+
+void MainWindow::OnGoldChange(const Payload&) {
+    ShowWallet();
+}
+
+void MainWindow::ShowWallet() {
+    if (txtWallet) txtWallet->SetText(std::to_string(CurrencyMgr::Instance().Gold()));
+}
+
 void MainWindow::Update() {
     if (m_badgeDirty) RefreshBadge();
 }
@@ -80,4 +107,5 @@ void MainWindow::Update() {
 void MainWindow::RefreshBadge() {
     m_badgeDirty = false;
     if (imgSignBadge) imgSignBadge->SetActive(SignMgr::Instance().HasCanSign());
+    if (imgShopBadge) imgShopBadge->SetActive(ShopMgr::Instance().HasNewItem());
 }

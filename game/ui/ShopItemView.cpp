@@ -30,6 +30,7 @@ ShopItemView::ShopItemView(engine::GameObject* row) : itemGo(row) {
     txtState = Util::GetChildControl<engine::Text>(row, "txtState");
     imgInUse = ChildObject(row, "imgInUse");
     imgLock = ChildObject(row, "imgLock");
+    imgNew = ChildObject(row, "imgNew");
     if (btnClick) m_clickListener = btnClick->onClick.AddListener([this] { OnClick(); });
 }
 

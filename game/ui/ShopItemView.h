@@ -6,7 +6,8 @@
 //   Lock   -> only asks the window to show the item's detail panel (onShowInfo); no state changes;
 //   InUse  -> nothing.
 // Row object contract: a Button on the root; "icon" (Image), "txtDesc", "txtProgress" (rich text),
-// "txtState" (Text), "imgInUse" and "imgLock" (Images) are optional display parts.
+// "txtState" (Text), "imgInUse", "imgLock" and "imgNew" (Images; the window shows the last on a
+// new item) are optional display parts.
 // The click listener stays with the row for the rest of the run.
 #pragma once
 
@@ -46,6 +47,7 @@ public:
     engine::Ref<engine::Text> txtState;
     engine::Ref<engine::GameObject> imgInUse;
     engine::Ref<engine::GameObject> imgLock;
+    engine::Ref<engine::GameObject> imgNew;
 
     /// Called with the item when a locked row is clicked (the window opens its detail panel).
     std::function<void(const std::shared_ptr<ShopItemInfo>&)> onShowInfo;

@@ -33,7 +33,15 @@ void ShopWindow::InitCtrl() {
 
 void ShopWindow::OnPreOpen() {
     if (itemInfoView) itemInfoView->Hide();
+    m_newAtOpen.clear();
+    for (const auto& item : ShopMgr::Instance().itemInfoList)
+        if (item->HasNewItem()) m_newAtOpen.insert(item->refShop->ItemId);
+    ShopMgr::Instance().MarkSeen();
     RefreshList();
+}
+
+void ShopWindow::OnPreClose() {
+    ShopMgr::Instance().MarkSeen();
 }
 
 void ShopWindow::InitMsg() {
@@ -57,6 +65,8 @@ void ShopWindow::OnUseItemChange(const Payload&) {
     RefreshList();
 }
 void ShopWindow::OnUnLockItem(const Payload&) {
+    // The player sees what was just unlocked: it is not news on the menu afterwards.
+    ShopMgr::Instance().MarkSeen();
     RefreshList();
 }
 void ShopWindow::OnGoldChange(const Payload&) {
@@ -81,7 +91,17 @@ void ShopWindow::RefreshList() {
             };
             return view;
         });
+    ShowNewMarks();
     ShowGold();
+}
+
+void ShopWindow::ShowNewMarks() {
+    for (const auto& row : itemProxyList) {
+        if (!row->imgNew) continue;
+        const bool isNew = row->shopItemInfo && row->shopItemInfo->refShop &&
+                           m_newAtOpen.count(row->shopItemInfo->refShop->ItemId) != 0;
+        row->imgNew->SetActive(isNew);
+    }
 }
 
 void ShopWindow::ShowGold() {

@@ -6,12 +6,16 @@
 // an instance of "ui/Prefab/ShopItem"), "btnClose" (Button); optional "Panel/gold/txtGold"
 // (Text) and "InfoPanel" (the detail panel, see ItemInfoView.h). Window fields "columns" and
 // "spacing" ([x, y]) place the rows on a grid (see RowList.h).
+// Items that were new when the shop opened wear a NEW mark on their row while it stays open;
+// opening the shop marks every item seen (ShopMgr::MarkSeen), and so does an unlock inside it.
 // Promises: rows are made only when the list grows and are never destroyed (surplus rows hide);
 // the close button carries exactly one listener of this window while it is open and none while
 // it is closed; the detail panel is hidden at every open.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/ui/UiEvent.h"
@@ -42,6 +46,7 @@ public:
 
     void InitCtrl() override;
     void OnPreOpen() override;
+    void OnPreClose() override;
     void OnOpen() override {}
     void InitMsg() override;
     void ClearMsg() override;
@@ -58,6 +63,10 @@ public:
 
 private:
     void ShowGold();
+    void ShowNewMarks();
+
+    /// The items that were new when the window opened.
+    std::set<int32_t> m_newAtOpen;
 
     engine::ListenerId m_closeListener = 0;
     std::shared_ptr<engine::Template> m_rowTemplate;

@@ -26,6 +26,7 @@ constexpr ViewElements kViews[] = {
     {"Shop", "Win_ShopWindow/btnClose", "Win_ShopWindow/Panel/txtTitle"},
     {"Sign", "Win_SignWindow/btnClose", "Win_SignWindow/Panel/txtTitle"},
     {"Setting", "Win_SettingWindow/Root/music/btnMusic", "Win_SettingWindow/Root/txtTitle"},
+    {"Pause", "Win_PauseWindow/Root/btnResume", "Win_PauseWindow/Root/txtTitle"},
 };
 
 const ViewElements* Find(const std::string& view) {

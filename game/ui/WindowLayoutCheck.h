@@ -2,7 +2,7 @@
 // face of the view's button beside its label, and the pixels of its title in the title's colour,
 // each at the rectangle the layout gives that element on the current screen. Used by the layout
 // tests (headless) and by the screenshot checker (tools/check_window_shot) on a rendered frame.
-// Views are those of WindowShowcase: "Main", "Win", "Lose", "Shop", "Sign", "Setting".
+// Views are those of WindowShowcase: "Main", "Win", "Lose", "Shop", "Sign", "Setting", "Pause".
 #pragma once
 
 #include <string>

@@ -66,6 +66,10 @@ bool WindowShowcase::Show(const std::string& view, int gold) {
     } else if (view == "Battle") {
         StandInLevel();
         states.SwitchState(GameState::Battle);
+    } else if (view == "Pause") {
+        StandInLevel();
+        states.SwitchState(GameState::Battle);
+        WindowMgr::Instance().OpenWindow("PauseWindow");
     } else if (view == "Loading") {
         states.SwitchState(GameState::Loading);
     } else if (view == "Shop" || view == "Sign") {
@@ -78,7 +82,7 @@ bool WindowShowcase::Show(const std::string& view, int gold) {
         WindowMgr::Instance().OpenWindow("SettingWindow");
     } else {
         engine::Log::Error("WindowShowcase: unknown view \"" + view +
-                           "\" (Main, Win, Lose, Battle, Loading, Shop, Sign, Setting)");
+                           "\" (Main, Win, Lose, Battle, Pause, Loading, Shop, Sign, Setting)");
         return false;
     }
     return true;

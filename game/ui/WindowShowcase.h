@@ -1,6 +1,7 @@
 // A sample component that puts one window view on screen, for screenshots and for looking at
 // the window templates: "Main" (the start screen), "Win" / "Lose" (the game-over window after a
-// won or lost level with `gold` collected), "Battle", "Loading", and over the start screen "Shop",
+// won or lost level with `gold` collected), "Battle", "Pause" (the pause window over the battle),
+// "Loading", and over the start screen "Shop",
 // "Sign" (the reference tables are loaded first, with `gold` owned and the first day claimable)
 // and "Setting". On its first frame it builds a bare stand-in level (so the windows have a level
 // to read) and switches the game state.

@@ -133,7 +133,8 @@ const std::vector<Absence>& Table() {
          {"LevelMgr: no level template \"Prefab/Level3\"", "LevelMgr: no template for level 3"}, false,
          "the saved level of the tour, which plays nothing"},
         // Loaded by neither run.
-        {"ui/Win_PauseWindow.json", R::Done, R::Done, {}, true, "nothing in play opens the pause window"},
+        {"ui/Win_PauseWindow.json", R::Done, R::Done, {}, true, "neither run pauses a level"},
+        {"Sound/Denied.wav", R::Done, R::Done, {}, true, "neither run is refused an unlock"},
         {"Prefab/Hit.json", R::Done, R::Done, {}, true, "only the name map refers to it"},
         {"Prefab/white.json", R::Done, R::Done, {}, true, "the eggplant's effect; levels 1 and 2 have none"},
         {"Sound/BrickWall.wav", R::Done, R::Done, {}, true, "neither run hits a brick wall"},

@@ -17,7 +17,10 @@
 
 namespace {
 
-constexpr const char* kGoldenHash = "8d8f14e71321a1c7";
+// Moved by the progress loop: the hash covers the wallet, score, best score, grade, experience
+// and item in use, and the windows gained the pause button, the wallet and the HOME buttons; the
+// level plays the same (won, same frame).
+constexpr const char* kGoldenHash = "ad2509596035e360";
 constexpr uint64_t kGoldenFrame = 1379;
 
 class GoldenHashTest : public AutomationWorld {};

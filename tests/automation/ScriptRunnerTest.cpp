@@ -87,6 +87,8 @@ TEST_F(ScriptRunnerTest, AFailureStopsTheScriptAtItsLine) {
         {"wait 4\nwait x\nwait 9\n", "line 2: \"wait\" wants a number of frames", 4, nullptr},
         {"# no knife before the level is built\ndown knife\n", "line 2: no pixel on screen presses the knife",
          0, nullptr},
+        {"wait 2\nexpect text Win_PauseWindow/Root/txtTitle PAUSED\n",
+         "line 2: no object at \"Win_PauseWindow/Root/txtTitle\"", 2, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -103,6 +105,46 @@ TEST_F(ScriptRunnerTest, AFailureStopsTheScriptAtItsLine) {
         EXPECT_NE(runner->Error().find(c.says), std::string::npos) << runner->Error();
         EXPECT_TRUE(log->Contains(engine::LogLevel::Error, c.says));
     }
+}
+
+TEST_F(ScriptRunnerTest, ExpectTextChecksWhatAWindowShowsAndNamesTheLineThatDiffers) {
+    const std::string out = dir.File("menu.json");
+    auto runner = ScriptRunner::FromText(
+        "until state Main\n"
+        "until button Win_MainWindow/Root/btnStart 300\n"
+        "expect text Win_MainWindow/Root/wallet/txtGold 0\n"
+        "expect text Win_MainWindow/Root/btnStart/txtStart   START\n"
+        "dump " +
+        out +
+        "\n"
+        "expect text Win_MainWindow/Root/btnShop/imgBadge NEW\n"
+        "expect text Win_MainWindow/Root/wallet/txtGold 12\n");
+    EXPECT_LOGGED(engine::LogLevel::Error, "line 6:", RunScript(*runner, 2000));
+    EXPECT_TRUE(runner->Failed());
+    // The shop badge is hidden on a fresh install: the first check that fails is line 6.
+    EXPECT_NE(runner->Error().find("line 6: \"Win_MainWindow/Root/btnShop/imgBadge\" is hidden"),
+              std::string::npos)
+        << runner->Error();
+    std::ifstream in(out);
+    ASSERT_TRUE(in) << out;
+    const json state = json::parse(in);
+    EXPECT_EQ(state["texts"]["Win_MainWindow/Root/wallet/txtGold"], "0");
+    EXPECT_EQ(state["texts"]["Win_MainWindow/Root/btnStart/txtStart"], "START");
+    EXPECT_FALSE(state["texts"].contains("Win_MainWindow/Root/btnShop/imgBadge"));
+    EXPECT_EQ(state["wallet"], 0);
+    EXPECT_EQ(state["item_in_use"], 0);
+    EXPECT_EQ(state["task_counters"]["GameTimes"], 0);
+    EXPECT_EQ(state["tasks"]["4"], "Doing");
+
+    FreshWorld();
+    runner = ScriptRunner::FromText(
+        "until state Main\n"
+        "until button Win_MainWindow/Root/btnStart 300\n"
+        "expect text Win_MainWindow/Root/wallet/txtGold 12\n");
+    EXPECT_LOGGED(engine::LogLevel::Error, "line 3:", RunScript(*runner, 2000));
+    EXPECT_NE(runner->Error().find("line 3: \"Win_MainWindow/Root/wallet/txtGold\" reads \"0\", not \"12\""),
+              std::string::npos)
+        << runner->Error();
 }
 
 TEST_F(ScriptRunnerTest, AMissingScriptFileIsNamed) {

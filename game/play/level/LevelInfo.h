@@ -6,7 +6,8 @@
 //
 // Promises:
 // - The flags only move one way in a level: IsSucceed true -> false, IsOver and IsFinal false ->
-//   true. Gold only grows, and is multiplied once at the end. Nothing here is stored.
+//   true. Gold only grows, and is multiplied once at the end. Nothing here is stored; a won
+//   level's gold reaches the player's wallet through LevelReward when the level ends.
 // - A shake's completion belongs to this LevelInfo: once it was dropped (the level was replaced),
 //   a shake that finishes later does nothing.
 // - A target without its "_root" sibling cannot burst; ExploreTarget then logs a warning and still
@@ -83,6 +84,11 @@ public:
     /// "FinalLine" under `destination` (null when missing).
     engine::Transform* finalLine() const { return m_finalLine.Get(); }
 
+    /// Whether the level's result was counted into the player's progress (LevelReward): a level
+    /// ends once, however often its end is announced.
+    bool IsSettled() const { return m_settled; }
+    void MarkSettled() { m_settled = true; }
+
     /// A token that lives exactly as long as this LevelInfo; delayed work started for this level
     /// keeps a weak copy and does nothing once it has expired.
     std::weak_ptr<void> LifeToken() const { return m_life; }
@@ -101,5 +107,6 @@ private:
     engine::Vec3 m_playerMovePoint{0, 0, 0};
     float m_raceLength = 0;
     int m_gold = 0;
+    bool m_settled = false;
     std::shared_ptr<int> m_life = std::make_shared<int>(0);
 };

@@ -11,6 +11,7 @@
 #include "frame/GameStateMgr.h"
 #include "frame/Send.h"
 #include "play/level/GameObjectPool.h"
+#include "play/level/LevelReward.h"
 #include "util/FBMgr.h"
 
 void LevelMgr::SetLevel(int value) {
@@ -45,6 +46,7 @@ void LevelMgr::InitMsg() {
     Send::RegisterMsg(SendType::SliceObstacle, BroadcastCallBack(this, &LevelMgr::OnSliceObstacle));
     Send::RegisterMsg(SendType::AddGold, BroadcastCallBack(this, &LevelMgr::OnAddGold));
     Send::RegisterMsg(SendType::MultiplyGold, BroadcastCallBack(this, &LevelMgr::OnMultiplyGold));
+    Send::RegisterMsg(SendType::ReturnHome, BroadcastCallBack(this, &LevelMgr::OnReturnHome));
 }
 
 void LevelMgr::ClearMsg() {
@@ -54,6 +56,7 @@ void LevelMgr::ClearMsg() {
     Send::UnregisterMsg(SendType::SliceObstacle, BroadcastCallBack(this, &LevelMgr::OnSliceObstacle));
     Send::UnregisterMsg(SendType::AddGold, BroadcastCallBack(this, &LevelMgr::OnAddGold));
     Send::UnregisterMsg(SendType::MultiplyGold, BroadcastCallBack(this, &LevelMgr::OnMultiplyGold));
+    Send::UnregisterMsg(SendType::ReturnHome, BroadcastCallBack(this, &LevelMgr::OnReturnHome));
 }
 
 void LevelMgr::m_Start() {
@@ -124,6 +127,11 @@ void LevelMgr::OnLevelUp(const Payload&) {
 }
 
 void LevelMgr::OnReplay(const Payload&) {
+    LevelReward::CountReplay();
+    LoadLevel();
+}
+
+void LevelMgr::OnReturnHome(const Payload&) {
     LoadLevel();
 }
 
@@ -133,6 +141,8 @@ void LevelMgr::OnLevelOver(const Payload&) {
     const auto status = won ? engine::GAProgressionStatus::Complete : engine::GAProgressionStatus::Fail;
     engine::GameAnalytics::NewProgressionEvent(status, std::to_string(m_log_level));
     FBMgr::Instance().Log_FB_Event(eventName, m_log_level, std::string("Level"));
+    // The reward is in the wallet before the game-over window opens and shows it.
+    if (curLevelInfo) LevelReward::Settle(*curLevelInfo);
     GameStateMgr::Instance().SwitchState(GameState::GameOver);
 }
 

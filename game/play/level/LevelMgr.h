@@ -2,7 +2,9 @@
 // the environment every level is placed in. It builds a level from its template and replaces the
 // player for every level, reports each level's start, completion and failure to the analytics
 // services, enters the game-over state when a level ends, advances or repeats the level on request
-// and forwards the gold events of play to the level.
+// and forwards the gold events of play to the level. A level that ends is settled into the
+// player's progress (LevelReward: wallet, score, experience, counters) before the game-over window
+// opens; a replay is counted; going home (ReturnHome) rebuilds the stored level for the next START.
 //
 // Two numbers describe the level: Level (which template, 1..MAX_LEVEL, cycling) and LogLevel (how
 // many levels were reached, never wrapping). Both are written to the store the moment they change.
@@ -58,6 +60,8 @@ public:
     void OnSliceObstacle(const Payload& objs);
     void OnAddGold(const Payload& objs);
     void OnMultiplyGold(const Payload& objs);
+    /// ReturnHome: rebuilds the level `Level` (the numbers stay, no replay is counted).
+    void OnReturnHome(const Payload& objs);
 
     /// The environment object's transform (null before m_Start).
     engine::Transform* EnvTF() const { return m_envTF.Get(); }

@@ -164,6 +164,15 @@ bool ActionExecutor::Execute(const ScriptAction& a, std::string& error) {
             }
             break;
         }
+        case ActionKind::ExpectText: {
+            std::string shown;
+            if (!GameProbe::TextAt(a.text, shown, error)) return false;
+            if (shown != GameProbe::CollapseSpaces(a.expected)) {
+                error = "\"" + a.text + "\" reads \"" + shown + "\", not \"" + a.expected + "\"";
+                return false;
+            }
+            break;
+        }
         case ActionKind::Hash:
             std::printf("hash %d %s\n", frame - 1, GameProbe::HashText(GameProbe::StateHash()).c_str());
             std::fflush(stdout);

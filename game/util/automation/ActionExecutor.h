@@ -1,5 +1,5 @@
 // Carries out the actions of a script that take no time (pointer events, button presses, dumps,
-// screen and focus changes) on the running game, the way the platform and a player would: a
+// text checks, screen and focus changes) on the running game, the way the platform and a player would: a
 // pointer event is fed to the engine's input exactly as the desktop backend feeds it, a button
 // press goes through the UI's pointer routing. Nothing is set on the game directly.
 // Every action carried out is passed to the observer (if any) with its points turned into

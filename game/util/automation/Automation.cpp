@@ -292,6 +292,7 @@ int Automation::Finish() {
             if (m_error.empty()) m_error = "state file not written";
         }
     }
+    if (m_player && m_reporter) m_reporter->Summary();
     if (m_player) {
         engine::Log::Info("AUTOPLAY: " + std::to_string(m_reporter->Reported()) +
                           " levels; throws chosen by trying " + std::to_string(m_player->ThrowsPlanned()) +

@@ -3,12 +3,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/LocalSave.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Vibration.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "frame/GameStateMgr.h"
 #include "play/knife/KnifeItemView.h"
 #include "play/knife/KnifeLook.h"
@@ -17,6 +22,12 @@
 #include "play/level/LevelMgr.h"
 #include "play/level/PlayerItemView.h"
 #include "play/level/PlayerMgr.h"
+#include "progress/CurrencyMgr.h"
+#include "progress/GradeMgr.h"
+#include "progress/ScoreMgr.h"
+#include "progress/ShopMgr.h"
+#include "progress/TaskMgr.h"
+#include "ui/BaseWindow.h"
 #include "ui/WindowMgr.h"
 #include "util/automation/ActionExecutor.h"
 
@@ -122,6 +133,12 @@ uint64_t GameProbe::StateHash() {
     f.Int(static_cast<int32_t>(GameStateMgr::Instance().curState));
     f.Int(LevelMgr::Instance().LogLevel());
     HashLevelNumbers(f);
+    f.Int(CurrencyMgr::Instance().Gold());
+    f.Int(ScoreMgr::Instance().Score());
+    f.Int(ScoreMgr::Instance().BestScore());
+    f.Int(GradeMgr::Instance().CurGrade());
+    f.Int(GradeMgr::Instance().CurExp());
+    f.Int(ShopMgr::Instance().UseItemId());
     f.Int(engine::Time::FrameCount());
     return f.h;
 }
@@ -250,9 +267,91 @@ json GameProbe::State() {
     } else {
         j["camera"] = nullptr;
     }
+    j["wallet"] = CurrencyMgr::Instance().Gold();
+    j["score"] = ScoreMgr::Instance().Score();
+    j["best_score"] = ScoreMgr::Instance().BestScore();
+    j["grade"] = GradeMgr::Instance().CurGrade();
+    j["experience"] = GradeMgr::Instance().CurExp();
+    j["experience_needed"] = GradeMgr::Instance().MaxExp();
+    json counters = json::object();
+    for (const auto& [type, name] : EnumText<TaskType>::MEMBERS)
+        if (type != TaskType::Nothing) counters[std::string(name)] = LocalSave::GetCounter(type);
+    j["task_counters"] = counters;
+    json tasks = json::object();
+    for (const auto& task : TaskMgr::Instance().taskInfoList)
+        tasks[std::to_string(task->refTask->TaskId)] =
+            task->taskState == TaskState::Complete ? "Complete" : "Doing";
+    j["tasks"] = tasks;
+    j["item_in_use"] = ShopMgr::Instance().UseItemId();
     // Every vibration asked of the platform so far (milliseconds, in order).
     j["vibrations"] = engine::Vibration::Requests();
     j["windows"] = WindowMgr::Instance().OpenList();
+    j["texts"] = VisibleTexts();
     j["hash"] = HashText(StateHash());
     return j;
+}
+
+std::string GameProbe::CollapseSpaces(const std::string& s) {
+    std::string out;
+    bool space = false;
+    for (char c : s) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            space = !out.empty();
+            continue;
+        }
+        if (space) out += ' ';
+        space = false;
+        out += c;
+    }
+    return out;
+}
+
+namespace {
+std::string ShownText(const engine::Text& text) {
+    return GameProbe::CollapseSpaces(text.SupportRichText() ? engine::StripRichText(text.GetText())
+                                                            : text.GetText());
+}
+
+void CollectTexts(const engine::Transform* t, const std::string& path, json& out) {
+    const engine::GameObject* go = t->gameObject();
+    if (!go->ActiveSelf()) return;
+    const engine::Text* text = go->GetComponent<engine::Text>();
+    // A faded text (the +1 flourish between gains) is on screen but shows nothing.
+    if (text && text->Enabled() && text->Color().a * engine::CanvasGroup::EffectAt(t).alpha > 0.01f) {
+        const std::string shown = ShownText(*text);
+        if (!shown.empty()) out[path] = shown;
+    }
+    for (const engine::Transform* c : t->Children())
+        CollectTexts(c, path + "/" + c->gameObject()->Name(), out);
+}
+}  // namespace
+
+json GameProbe::VisibleTexts() {
+    json out = json::object();
+    WindowMgr& windows = WindowMgr::Instance();
+    for (const std::string& name : windows.OpenList()) {
+        const BaseWindow* window = windows.Knows(name) ? windows.GetWindow(name) : nullptr;
+        if (!window || !window->gameObject()->ActiveInHierarchy()) continue;
+        CollectTexts(window->transform(), window->gameObject()->Name(), out);
+    }
+    return out;
+}
+
+bool GameProbe::TextAt(const std::string& path, std::string& text, std::string& error) {
+    engine::GameObject* go = engine::UiSystem::FindObject(path);
+    if (!go) {
+        error = "no object at \"" + path + "\"";
+        return false;
+    }
+    if (!go->ActiveInHierarchy()) {
+        error = "\"" + path + "\" is hidden";
+        return false;
+    }
+    const engine::Text* t = go->GetComponent<engine::Text>();
+    if (!t) {
+        error = "\"" + path + "\" shows no text";
+        return false;
+    }
+    text = ShownText(*t);
+    return true;
 }

@@ -5,7 +5,8 @@
 // State hash: FNV-1a (64 bit) over every object of the scene, kept roots included, in tree
 // order (name, tag, layer, active flag and the exact bits of the local position, rotation and
 // scale), followed by the game's numbers (game state, Level, LogLevel, the level's gold and
-// flags, the player's and the knife's states, the time scale, the frame number). Two runs that
+// flags, the player's and the knife's states, the time scale, the wallet, score, best score,
+// grade, experience and item in use, the frame number). Two runs that
 // give the same hash went through the same states bit for bit.
 #pragma once
 
@@ -17,9 +18,19 @@
 class GameProbe {
 public:
     /// The state: frame, game state, Level, LogLevel, the level (name, Gold, flags, next point),
-    /// the player and the knife (positions and states), the main camera, the open windows and the
-    /// state hash.
+    /// the player and the knife (positions and states), the main camera, the player's progress
+    /// (wallet, score, best score, grade, experience, task counters and states, item in use), the
+    /// open windows, the texts they show (VisibleTexts) and the state hash.
     static nlohmann::json State();
+    /// Every text shown now by an open window, by its path ("Win_MainWindow/Root/wallet/txtGold"):
+    /// texts under an active object that are not empty nor faded out, rich-text tags left out.
+    static nlohmann::json VisibleTexts();
+    /// The text shown by the object at `path` (its Text component), as VisibleTexts gives it with
+    /// runs of white space made one space. False with `error` when the object is missing or
+    /// hidden or carries no text.
+    static bool TextAt(const std::string& path, std::string& text, std::string& error);
+    /// `s` with every run of white space made one space, and none at either end.
+    static std::string CollapseSpaces(const std::string& s);
     /// The hash over the whole scene and the game's numbers (see above).
     static uint64_t StateHash();
     /// A hash of what decides the outcome of the next throw: the level object's tree, the

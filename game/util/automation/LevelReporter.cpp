@@ -2,9 +2,14 @@
 
 #include <cmath>
 
+#include "data/LocalSave.h"
 #include "engine/core/Time.h"
 #include "frame/GameStateMgr.h"
 #include "play/level/LevelMgr.h"
+#include "progress/CurrencyMgr.h"
+#include "progress/GradeMgr.h"
+#include "progress/ScoreMgr.h"
+#include "progress/ShopMgr.h"
 #include "util/automation/GameProbe.h"
 
 nlohmann::json LevelReport::Json() const {
@@ -25,6 +30,60 @@ std::string LevelReport::Text() const {
                   logLevel, level, win ? "win" : "lose", gold, throws, throws == 1 ? "" : "s", bounced,
                   simSeconds);
     return buf;
+}
+
+nlohmann::json LevelReporter::SummaryJson() {
+    nlohmann::json progress;
+    progress["wallet"] = CurrencyMgr::Instance().Gold();
+    progress["score"] = ScoreMgr::Instance().Score();
+    progress["best_score"] = ScoreMgr::Instance().BestScore();
+    progress["grade"] = GradeMgr::Instance().CurGrade();
+    for (const auto& [type, name] : EnumText<TaskType>::MEMBERS)
+        if (type != TaskType::Nothing) progress[std::string(name)] = LocalSave::GetCounter(type);
+    nlohmann::json shop = nlohmann::json::array();
+    for (const auto& item : ShopMgr::Instance().itemInfoList) {
+        nlohmann::json it;
+        it["item"] = item->refShop->ItemId;
+        it["state"] = item->itemState == ShopItemState::InUse    ? "InUse"
+                      : item->itemState == ShopItemState::CanUse ? "CanUse"
+                                                                 : "Lock";
+        const std::string stop = item->BlockingCounter();
+        it["unlockable"] = stop.empty();
+        if (!stop.empty()) {
+            it["stopped_by"] = stop;
+            it["reason"] = item->GetFailReason();
+        }
+        shop.push_back(it);
+    }
+    nlohmann::json j;
+    j["progress"] = progress;
+    j["shop"] = shop;
+    return j;
+}
+
+void LevelReporter::Summary() const {
+    if (!m_out) return;
+    const nlohmann::json j = SummaryJson();
+    std::string line;
+    if (m_json) {
+        line = j.dump();
+    } else {
+        line = "progress:";
+        for (const auto& [key, value] : j["progress"].items())
+            line += " " + key + " " + value.dump() + ",";
+        line.back() = ';';
+        line += " shop:";
+        for (const auto& it : j["shop"])
+            line += " item " + it["item"].dump() +
+                    (it["unlockable"].get<bool>()
+                         ? std::string(" ") + (it["state"] == "Lock" ? "unlockable" : "owned")
+                         : " locked (" + it["stopped_by"].get<std::string>() + ": " +
+                               it["reason"].get<std::string>() + ")") +
+                    ",";
+        line.pop_back();
+    }
+    std::fprintf(m_out, "%s\n", line.c_str());
+    std::fflush(m_out);
 }
 
 void LevelReporter::AfterFrame() {

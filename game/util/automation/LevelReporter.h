@@ -6,6 +6,11 @@
 // Text form:  level 4 (template 1): win, gold 35, 5 throws (1 bounced), 24.5 s
 // JSON form (one object per line):
 //   {"log_level":4,"level":1,"result":"win","gold":35,"throws":5,"bounced":1,"sim_seconds":24.5}
+// At the end of a run, a summary of the progress and of every shop item: whether it can be had
+// (owned, or its unlock condition holds) and, when not, the stored counter that stops it:
+//   progress: wallet 1040, best score 1040, ...; shop: item 3 locked (Gold: Own 1200 gold: ...)
+//   {"progress":{"wallet":1040,...},"shop":[{"item":0,"state":"InUse","unlockable":true},
+//    {"item":3,"state":"Lock","unlockable":false,"stopped_by":"Gold","reason":"Own 1200 gold: ..."}]}
 #pragma once
 
 #include <cstdio>
@@ -35,6 +40,10 @@ public:
 
     /// After every frame.
     void AfterFrame();
+    /// Writes the end-of-run summary (see above).
+    void Summary() const;
+    /// The summary as JSON.
+    static nlohmann::json SummaryJson();
     /// Levels reported so far.
     int Reported() const { return m_reported; }
     const LevelReport& Last() const { return m_last; }

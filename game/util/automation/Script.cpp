@@ -193,6 +193,20 @@ bool ParseAction(const std::vector<std::string_view>& w, size_t i, ScriptAction&
         }
         return true;
     }
+    if (verb == "expect") {
+        a.kind = ActionKind::ExpectText;
+        if (n < 2 || w[i + 1] != "text") {
+            why = "\"expect\" wants: text PATH TEXT";
+            return false;
+        }
+        if (n < 3) {
+            why = "\"expect text\" wants the path of a text and the text it should read";
+            return false;
+        }
+        a.text = std::string(w[i + 2]);
+        a.expected = Joined(w, i + 3);
+        return true;
+    }
     if (verb == "screen") {
         a.kind = ActionKind::Screen;
         if (n != 2 || !ToInt(w[i + 1], a.count) || !ToInt(w[i + 2], a.count2) || a.count < 1 ||
@@ -323,6 +337,9 @@ std::string FormatScriptAction(const ScriptAction& a) {
             break;
         case ActionKind::Hash:
             add("hash");
+            break;
+        case ActionKind::ExpectText:
+            add("expect text " + a.text + " " + a.expected);
             break;
         case ActionKind::Screen:
             add("screen " + std::to_string(a.count) + " " + std::to_string(a.count2));

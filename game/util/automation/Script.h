@@ -26,6 +26,11 @@
 //   dump [FILE]              write the game's state as one JSON object (standard output if no
 //                            FILE is given)
 //   hash                     print "hash FRAME HEX": the state hash (see GameProbe.h)
+//   expect text PATH TEXT    the text shown by the window object at PATH (for example
+//                            Win_MainWindow/Root/wallet/txtGold) reads TEXT: the rest of the
+//                            line; rich-text tags are left out and runs of spaces count as one.
+//                            Fails, naming the line, when the object is missing, hidden, has no
+//                            text or reads otherwise
 //   screen W H               the screen (window drawable) is W x H pixels from now on
 //   focus lost|gained        the window lost or regained the input focus
 //
@@ -57,6 +62,7 @@ enum class ActionKind : int32_t {
     Click,
     Dump,
     Hash,
+    ExpectText,
     Screen,
     Focus,
 };
@@ -72,7 +78,8 @@ struct ScriptAction {
     engine::Vec3 v{0, 0, 0};  // pixels (x, y); a world point; a pull (dx, 0, dz)
     UntilKind until = UntilKind::GameState;
     int32_t stateValue = 0;  // the game or player state waited for
-    std::string text;        // button path (click, until button), dump file
+    std::string text;        // button path (click, until button), dump file, text path
+    std::string expected;    // the text "expect text" wants
     int count = 0;           // frames to wait; most frames an "until" may take; screen width
     int count2 = 0;          // screen height
     bool gained = false;     // focus

@@ -221,7 +221,9 @@ bool ScriptRunner::BeforeFrame() {
             default: {
                 std::string error;
                 if (!m_exec.Execute(a, error)) return Fail(a, error);
-                if (a.kind != ActionKind::Dump && a.kind != ActionKind::Hash) acted = true;
+                if (a.kind != ActionKind::Dump && a.kind != ActionKind::Hash &&
+                    a.kind != ActionKind::ExpectText)
+                    acted = true;
                 break;
             }
         }

@@ -76,6 +76,31 @@ TEST_F(TweenTest, UnscaledTweenRunsWhileTimeStandsStillAndScaledOneWaits) {
     EXPECT_TRUE(scaledDone);
 }
 
+TEST_F(TweenTest, AScaledTweenGivenNoTimeLeavesItsTargetToWhoeverSetIt) {
+    // The time scale tweened back from a slow motion, then held at 0 (a pause): the tween must
+    // not write its own value back over the 0 while no game time passes.
+    Time::SetTimeScale(0.2f);
+    Tween::To([] { return Time::TimeScale(); }, [](float s) { Time::SetTimeScale(s); }, 1.0f, 0.5f)
+        .SetEase(Ease::Linear);
+    eng->RunFrames(3);
+    const float reached = Time::TimeScale();
+    ASSERT_GT(reached, 0.2f);
+    Time::SetTimeScale(0);
+    eng->RunFrames(20);
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    // The same for a transform: code moves it while time stands still, and it stays there.
+    Tween::LocalMove(tr, Vec3(10, 0, 0), 1.0f);
+    eng->RunFrame();  // it starts (at its start value) even without time
+    tr->SetLocalPosition(Vec3(0, 7, 0));
+    eng->RunFrames(5);
+    EXPECT_EQ(tr->LocalPosition(), Vec3(0, 7, 0));
+    // Time moves again: both go on from where they were.
+    Time::SetTimeScale(reached);
+    eng->RunFrames(300);
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_NEAR(tr->LocalPosition().x, 10, 1e-4f);
+}
+
 TEST_F(TweenTest, KillStopsWhereItIsAndKillCompleteJumpsToTheEnd) {
     int completed = 0, killed = 0;
     Tween a =

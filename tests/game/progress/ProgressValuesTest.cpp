@@ -73,8 +73,11 @@ TEST_F(ProgressTest, GradeCarriesTheRestOverAndRisesOneGradePerChange) {
     EXPECT_EQ(grade.CurGrade(), 2);
     EXPECT_EQ(grade.CurExp(), 50);
     EXPECT_EQ(grade.MaxExp(), 300);
-    // GradeChange comes before ExpChange, which carries the values after the carry.
-    EXPECT_EQ(SentTypes(), (std::vector<SendType>{SendType::GradeChange, SendType::ExpChange}));
+    // GradeChange (and the GradeNum counter it moves) comes before ExpChange, which carries the
+    // values after the carry.
+    EXPECT_EQ(SentTypes(),
+              (std::vector<SendType>{SendType::GradeChange, SendType::TaskValueChange, SendType::ExpChange}));
+    EXPECT_EQ(LocalSave::GetInt("GradeNum", -1), 2);
     EXPECT_EQ(IntPayloads(SendType::GradeChange), (V{{1, 2}}));
     EXPECT_EQ(IntPayloads(SendType::ExpChange), (V{{200, 50, 300}}));
     EXPECT_EQ(LocalSave::GetInt("Grade", -1), 2);

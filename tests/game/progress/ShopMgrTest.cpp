@@ -172,8 +172,50 @@ TEST_F(ShopTest, ChoosingTheItemInUseRefreshesTheStatesBeforeAnnouncingIt) {
     EXPECT_EQ(IntPayloads(SendType::UseItemChange), (V{{1}}));
     EXPECT_EQ(ShopMgr::Instance().UseItemId(), 1);
     EXPECT_EQ(LocalSave::GetInt("UseItemID", -1), 1);
-    EXPECT_EQ(oldSeen, ShopItemState::Lock);  // item 0 was never unlocked, only in use
+    EXPECT_EQ(oldSeen, ShopItemState::CanUse);  // item 0 was never unlocked, but is owned from the start
     EXPECT_EQ(newSeen, ShopItemState::InUse);
     Restart();
     EXPECT_EQ(Item(1).itemState, ShopItemState::InUse);
+}
+
+TEST_F(ShopTest, ItemZeroStaysOwnedEvenWhereASaveHoldsItLocked) {
+    // A save from before the rule: another item chosen, item 0's flag stored false.
+    LocalSave::SetInt("UseItemID", 1);
+    LocalSave::SetBool("UnLockItemId1", true);
+    LocalSave::SetBool("UnLockItemId0", false);
+    StartUp();
+    EXPECT_EQ(Item(0).itemState, ShopItemState::CanUse);
+    EXPECT_FALSE(Item(0).HasNewItem()) << "owned from the start is no news";
+    EXPECT_EQ(Item(0).TryUnLockItem(), UnLockItemResult::Unlocked);
+    ShopMgr::Instance().SetUseItemId(0);
+    EXPECT_EQ(Item(0).itemState, ShopItemState::InUse);
+    EXPECT_EQ(Item(1).itemState, ShopItemState::CanUse);
+    EXPECT_FALSE(LocalSave::GetBool("UnLockItemId0", true)) << "the save is read, not rewritten";
+}
+
+TEST_F(ShopTest, AnUnlockThatCannotHappenSaysWhyAndNamesTheCounterThatStopsIt) {
+    LocalSave::SetInt("SignInDay", 2);
+    StartUp();
+    CurrencyMgr::Instance().SetGold(120);
+    const struct {
+        int item;
+        const char* reason;
+        const char* counter;
+    } cases[] = {
+        {0, "", ""},  // in use
+        {1, "", ""},  // free for the asking
+        {2, "Own 500 gold: you have 120", "Gold"},
+        {3, "Sign in on 4 days: 2 so far", "SignInDay"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        EXPECT_EQ(Item(c.item).GetFailReason(), c.reason);
+        EXPECT_EQ(Item(c.item).BlockingCounter(), c.counter);
+    }
+    // Enough gold: nothing stops item 2, and owning it says nothing more.
+    CurrencyMgr::Instance().SetGold(500);
+    EXPECT_EQ(Item(2).GetFailReason(), "");
+    EXPECT_EQ(Item(2).BlockingCounter(), "");
+    // A task item whose task is not in the list names it.
+    EXPECT_EQ(Item(4).BlockingCounter(), "task 77 (missing)");
 }

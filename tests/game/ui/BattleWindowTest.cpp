@@ -1,13 +1,17 @@
 // The battle window on its real template: the gold total and its flourish, the progress bar, the
-// level number, and listening only while open.
+// level number, the pause button, and listening only while open.
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "frame/GameStateMgr.h"
 #include "game/ui/WindowFixture.h"
 #include "ui/BattleWindow.h"
+#include "ui/PauseWindow.h"
 
 class BattleWindowTest : public WindowTest {
 protected:
@@ -119,4 +123,50 @@ TEST_F(BattleWindowTest, PressesPassThroughToTheKnife) {
         EXPECT_EQ(ui->ElementAt(engine::UiSystem::ScreenCenterOf(go)), nullptr) << path;
     }
     EXPECT_EQ(ui->ElementAt(engine::Vec2(270, 480)), nullptr);
+}
+
+TEST_F(BattleWindowTest, TheFlourishStartsUnderTheGoldCounterAtEveryScreenSize) {
+    // The window was made at the default size; every size the screen takes afterwards lays the
+    // flourish out on the canvas it is on then.
+    const engine::RectTransform* gold =
+        engine::UiSystem::FindObject("Win_BattleWindow/gold")->GetComponent<engine::RectTransform>();
+    const engine::RectTransform* flourish = move->gameObject()->GetComponent<engine::RectTransform>();
+    ASSERT_TRUE(gold && flourish);
+    for (const engine::Vec2 size : {engine::Vec2(540, 960), engine::Vec2(780, 1688), engine::Vec2(1080, 1920),
+                                    engine::Vec2(1536, 2048), engine::Vec2(720, 1600)}) {
+        SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+        eng->SetScreenSize(int(size.x), int(size.y));
+        eng->RunFrame();
+        level->AddGold(1);
+        ui->Layout();
+        const engine::UiRect counter = gold->WorldRect();
+        const engine::UiRect plus = flourish->WorldRect();
+        EXPECT_GE(plus.Center().x, counter.min.x);
+        EXPECT_LE(plus.Center().x, counter.Max().x);
+        EXPECT_LT(plus.Center().y, counter.min.y) << "below the counter";
+        EXPECT_GT(plus.Max().y, counter.min.y - counter.size.y) << "just below it";
+        RunSeconds(1.2);
+    }
+}
+
+TEST_F(BattleWindowTest, TheDisplayIsResetBeforeTheOpenAnimation) {
+    level->AddGold(7);
+    Send::SendMsg(SendType::ProgressChange, Payload{0.6f});
+    GameStateMgr::Instance().SwitchState(GameState::GameOver);
+    LevelMgr::Instance().SetLogLevel(2);
+    // The open fades the window in over 0.25 s: its first frame shows the new level already.
+    GameStateMgr::Instance().SwitchState(GameState::Battle);
+    EXPECT_LT(battle->canvasGroup->Alpha(), 1.0f);
+    EXPECT_EQ(battle->txtGold->GetText(), "0");
+    EXPECT_FLOAT_EQ(battle->imgProgress->FillAmount(), 0.0f);
+    EXPECT_FLOAT_EQ(MoveAlpha(), 0.0f);
+    EXPECT_EQ(battle->txtLevel->GetText(), "2");
+}
+
+TEST_F(BattleWindowTest, ThePauseButtonPausesTheBattle) {
+    engine::Time::SetTimeScale(0.5f);
+    ASSERT_TRUE(ui->ClickButton("Win_BattleWindow/btnPause"));
+    ASSERT_TRUE(PauseWindow::Instance() && PauseWindow::Instance()->hasOpen);
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+    EXPECT_FLOAT_EQ(PauseWindow::Instance()->KeptTimeScale(), 0.5f);
 }

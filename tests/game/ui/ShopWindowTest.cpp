@@ -1,8 +1,11 @@
 // The shop window on its real template: one row per item (icon, texts, state), rows reused and
 // hidden when the list shrinks, one close listener whatever the number of opens, choosing an
-// item, clicks that must change nothing, and the detail panel with its unlock button.
+// item, clicks that must change nothing, the detail panel with its unlock button and the reason,
+// shake and sound of a refused unlock, and the NEW marks with the menu's shop badge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "support/ExpectLog.h"
 #include "ui/MainWindow.h"
 #include "ui/ShopWindow.h"
+#include "util/SoundMgr.h"
 
 using engine::LogLevel;
 
@@ -276,4 +280,90 @@ TEST_F(ShopWindowTest, TheMainWindowsShopButtonOpensTheShopOverTheMenu) {
     ASSERT_TRUE(ui->ClickButton("Win_ShopWindow/btnClose"));
     RunSeconds(0.4);
     EXPECT_EQ(WindowMgr::Instance().OpenList(), (std::vector<std::string>{"MainWindow"}));
+}
+
+TEST_F(ShopWindowTest, AFailedUnlockSaysWhyWithAShortShakeAndASound) {
+    CopyFolder("Sound");
+    SoundMgr* sound = SoundMgr::Instance();
+    RunSeconds(0.1);  // its channels come on its first frame
+    CurrencyMgr::Instance().SetGold(120);
+    LocalSave::SetInt("SignInDay", 1);
+    TaskMgr::Instance().InitList();
+    ShopWindow* win = Open();
+    ItemInfoView& info = *win->itemInfoView;
+    ASSERT_TRUE(info.txtReason);
+    engine::Transform* card = info.go->transform()->Find("bg");
+    ASSERT_TRUE(card);
+    const engine::Vec3 rest = card->LocalPosition();
+
+    const struct {
+        size_t row;
+        const char* says;
+    } cases[] = {{2, "Own 300 gold: you have 120"}, {4, "Sign in on 2 days: 1 so far"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        ASSERT_TRUE(ClickRow(c.row));
+        EXPECT_EQ(info.txtReason->GetText(), "");  // a fresh panel gives no reason yet
+        sound->playRecord.clear();
+        ASSERT_TRUE(ui->ClickButton("Win_ShopWindow/InfoPanel/Button/btnUnlock"));
+        EXPECT_EQ(info.txtReason->GetText(), c.says);
+        EXPECT_EQ(sound->playRecord.count(ItemInfoView::SOUND_DENIED), 1u);
+        EXPECT_TRUE(info.Shaking());
+        float widest = 0;
+        for (int f = 0; f < 10; ++f) {
+            eng->RunFrame();
+            widest = std::max(widest, std::abs(card->LocalPosition().x - rest.x));
+            EXPECT_EQ(card->LocalPosition().y, rest.y);
+        }
+        EXPECT_GT(widest, 4.0f);
+        EXPECT_LE(widest, ItemInfoView::SHAKE_STRENGTH);
+        RunSeconds(ItemInfoView::SHAKE_TIME);
+        EXPECT_FALSE(info.Shaking());
+        EXPECT_EQ(card->LocalPosition(), rest) << "the card comes back to its place";
+        EXPECT_TRUE(info.IsShown());
+        EXPECT_EQ(ShopMgr::Instance().GetItemInfo(static_cast<int32_t>(c.row))->itemState,
+                  ShopItemState::Lock);
+        ASSERT_TRUE(ui->ClickButton("Win_ShopWindow/InfoPanel/Button/btnOK"));
+    }
+    // Hiding the panel mid-shake puts the card back at once.
+    ASSERT_TRUE(ClickRow(2));
+    ASSERT_TRUE(ui->ClickButton("Win_ShopWindow/InfoPanel/Button/btnUnlock"));
+    eng->RunFrames(3);
+    ASSERT_TRUE(ui->ClickButton("Win_ShopWindow/InfoPanel/Button/btnOK"));
+    EXPECT_EQ(card->LocalPosition(), rest);
+    EXPECT_FALSE(info.Shaking());
+}
+
+TEST_F(ShopWindowTest, ANewItemWearsItsMarkForOneVisitAndTheMenuBadgeFollowsIt) {
+    WindowMgr::Instance().OpenWindow<MainWindow>();
+    RunSeconds(0.4);
+    MainWindow* menu = MainWindow::Instance();
+    ASSERT_TRUE(menu->imgShopBadge);
+    EXPECT_FALSE(menu->imgShopBadge->ActiveSelf()) << "item 0 is owned from the start, not new";
+    // A task unlocks item 4 while the menu is open (a sign-in claim, say).
+    ShopMgr::Instance().GetItemInfo(4)->UnLock();
+    eng->RunFrame();
+    EXPECT_TRUE(menu->imgShopBadge->ActiveSelf());
+
+    ASSERT_TRUE(ui->ClickButton("Win_MainWindow/Root/btnShop"));
+    RunSeconds(0.4);
+    ShopWindow* win = ShopWindow::Instance();
+    for (size_t row = 0; row < win->itemProxyList.size(); ++row) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(win->itemProxyList[row]->imgNew);
+        EXPECT_EQ(win->itemProxyList[row]->imgNew->ActiveSelf(), row == 4);
+    }
+    EXPECT_FALSE(menu->imgShopBadge->ActiveSelf());
+    EXPECT_FALSE(ShopMgr::Instance().HasNewItem());
+    EXPECT_EQ(LocalSave::GetInt("NewItemId4", -1), 0);
+    // Unlocking an item in the shop is no news on the menu afterwards.
+    ASSERT_TRUE(ClickRow(1));
+    ASSERT_TRUE(ui->ClickButton("Win_ShopWindow/InfoPanel/Button/btnUnlock"));
+    EXPECT_FALSE(win->itemProxyList[1]->imgNew->ActiveSelf());
+    Close();
+    eng->RunFrame();
+    EXPECT_FALSE(menu->imgShopBadge->ActiveSelf());
+    // The next visit shows no mark.
+    win = Open();
+    EXPECT_FALSE(win->itemProxyList[4]->imgNew->ActiveSelf());
 }

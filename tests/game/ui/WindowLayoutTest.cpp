@@ -134,6 +134,24 @@ TEST_P(WindowLayoutTest, TheLoseViewShowsTheReplayButtonAndNotTheNextOne) {
     EXPECT_NE(error.find("hidden"), std::string::npos) << error;
 }
 
+TEST_P(WindowLayoutTest, ThePauseWindowOffersResumeAboveHomeOverTheBattle) {
+    Show("Pause");
+    const engine::UiRect resume = RectOf("Win_PauseWindow/Root/btnResume");
+    const engine::UiRect home = RectOf("Win_PauseWindow/Root/btnHome");
+    const engine::UiRect title = RectOf("Win_PauseWindow/Root/txtTitle");
+    EXPECT_GE(resume.size.x, 0.5f * W());
+    EXPECT_GT(resume.min.y, home.Max().y);
+    EXPECT_GT(title.min.y, resume.Max().y);
+    EXPECT_NEAR(resume.Center().x, W() / 2, 1.0f);
+    ExpectUncovered("Win_PauseWindow/Root/btnResume");
+    ExpectUncovered("Win_PauseWindow/Root/btnHome");
+    // The battle's own pause button is behind the mask now.
+    engine::GameObject* pause = engine::UiSystem::FindObject("Win_BattleWindow/btnPause");
+    ASSERT_TRUE(pause);
+    EXPECT_NE(ui->ElementAt(engine::UiSystem::ScreenCenterOf(pause)), pause);
+    EXPECT_TRUE(WindowLayoutCheck::CheckPicture(Picture(), Regions("Pause")).empty());
+}
+
 TEST_P(WindowLayoutTest, TheShopSignInAndSettingsWindowsShowTheirOwnElementsOverTheMenu) {
     CopyFolder("refdata");  // the shop and sign-in rows list the tables
     for (const std::string view : {"Shop", "Sign", "Setting"}) {

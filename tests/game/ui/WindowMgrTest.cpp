@@ -305,27 +305,28 @@ TEST_F(WindowMgrTest, WindowsGoOnTheCanvasOfTheirTypeAndAnUnknownTypeStaysPut) {
 }
 
 TEST_F(WindowMgrTest, ClickingTheEmptyAreaClosesTheWindowThroughItsOwnClose) {
-    // The real pause window asks for the overlay and the mask.
-    WindowMgr::Instance().OpenWindow<PauseWindow>();
-    PauseWindow* pause = PauseWindow::Instance();
-    ASSERT_TRUE(pause && pause->emptyClose);
-    EXPECT_EQ(pause->emptyClose->Name(), "EmptyClose");
-    EXPECT_EQ(pause->emptyClose->transform()->SiblingIndex(), 0);
+    // The real settings window asks for the overlay and the mask.
+    CopyFolder("Atlas");
+    WindowMgr::Instance().OpenWindow<SettingWindow>();
+    SettingWindow* setting = SettingWindow::Instance();
+    ASSERT_TRUE(setting && setting->emptyClose);
+    EXPECT_EQ(setting->emptyClose->Name(), "EmptyClose");
+    EXPECT_EQ(setting->emptyClose->transform()->SiblingIndex(), 0);
     RunSeconds(0.4);
     // A press on the panel does not close it; one beside the panel does.
     const engine::Vec2 panel =
-        engine::UiSystem::ScreenCenterOf(pause->transform()->Find("Root")->gameObject());
+        engine::UiSystem::ScreenCenterOf(setting->transform()->Find("Root")->gameObject());
     ui->ClickAt(panel);
     RunSeconds(0.4);
-    EXPECT_TRUE(pause->hasOpen);
+    EXPECT_TRUE(setting->hasOpen);
     ui->ClickAt(engine::Vec2(20, 20));
-    EXPECT_FALSE(pause->hasOpen);
+    EXPECT_FALSE(setting->hasOpen);
     RunSeconds(0.4);
-    EXPECT_FALSE(pause->gameObject()->ActiveSelf());
-    EXPECT_FALSE(pause->mask->ActiveSelf());
+    EXPECT_FALSE(setting->gameObject()->ActiveSelf());
+    EXPECT_FALSE(setting->mask->ActiveSelf());
     // Reopening keeps one listener on the overlay.
-    WindowMgr::Instance().OpenWindow<PauseWindow>();
-    EXPECT_EQ(pause->emptyClose->GetComponent<engine::Button>()->onClick.ListenerCount(), 1);
+    WindowMgr::Instance().OpenWindow<SettingWindow>();
+    EXPECT_EQ(setting->emptyClose->GetComponent<engine::Button>()->onClick.ListenerCount(), 1);
 }
 
 TEST_F(WindowMgrTest, WithoutTheOverlayTemplateAWindowThatClosesOnEmptyStillCloses) {

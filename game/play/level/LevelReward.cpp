@@ -1,0 +1,32 @@
+#include "play/level/LevelReward.h"
+
+#include "data/LocalSave.h"
+#include "frame/Send.h"
+#include "play/level/LevelInfo.h"
+#include "progress/CurrencyMgr.h"
+#include "progress/ScoreMgr.h"
+#include "progress/TaskMgr.h"
+
+namespace {
+void AddToCounter(TaskType type) {
+    TaskMgr::Instance().TaskValueChange(type, CurrencyMgr::SaturatingAdd(LocalSave::GetCounter(type), 1));
+}
+}  // namespace
+
+void LevelReward::Settle(LevelInfo& level) {
+    if (level.IsSettled()) return;
+    level.MarkSettled();
+    if (level.IsSucceed()) {
+        const int gold = level.Gold() > 0 ? level.Gold() : 0;
+        CurrencyMgr::Instance().AddGold(gold);
+        ScoreMgr& score = ScoreMgr::Instance();
+        score.SetScore(CurrencyMgr::SaturatingAdd(score.Score(), gold));
+        if (score.Score() > score.BestScore()) score.SetBestScore(score.Score());
+        Send::SendMsg(SendType::ExpAdd, {gold});
+    }
+    AddToCounter(TaskType::GameTimes);
+}
+
+void LevelReward::CountReplay() {
+    AddToCounter(TaskType::ReliveTimes);
+}
