@@ -93,10 +93,12 @@ public:
                 for (engine::Transform* c : all[i]->Children())
                     all.push_back(c);
             for (engine::Transform* t : all)
-                for (const auto& comp : t->gameObject()->Components())
-                    if (!dynamic_cast<engine::MeshRenderer*>(comp.get()) &&
-                        !dynamic_cast<engine::Transform*>(comp.get()))
-                        out.push_back(PathOf(t, body) + ": " + typeid(*comp).name());
+                for (const auto& comp : t->gameObject()->Components()) {
+                    const engine::Component& part = *comp;
+                    if (!dynamic_cast<const engine::MeshRenderer*>(&part) &&
+                        !dynamic_cast<const engine::Transform*>(&part))
+                        out.push_back(PathOf(t, body) + ": " + typeid(part).name());
+                }
         }
         return out;
     }
