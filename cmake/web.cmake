@@ -92,7 +92,7 @@ target_link_options(slingslice PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -lopenal -lidbfs.js
-  "-sEXPORTED_FUNCTIONS=['_main','_slingslice_state','_slingslice_button_point','_slingslice_knife_point','_slingslice_pull_point','_slingslice_resume']"
+  "-sEXPORTED_FUNCTIONS=['_main','_slingslice_state','_slingslice_button_point','_slingslice_knife_point','_slingslice_pull_point']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString']"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/engine/platform/web/WebStorage.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/app/web/WebPage.js"

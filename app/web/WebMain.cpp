@@ -6,12 +6,14 @@
 // would be copied to the browser's storage again at each save; the log also goes to the console.
 // main() returns once the frame loop is set up; the game lives on in the browser's frames, so
 // its objects are made on the heap and never torn down (closing the page ends it).
-// A phone hides the page for a call or the home key: a battle then pauses (time scale 0, through
-// the focus listeners) and the page shows its pause line; showing the page again does not resume
-// it, the player's tap on that line does (slingslice_resume). While the WebGL context is lost no
-// frame runs; the page is told whether a battle is being played (for its screen wake lock).
+// A phone hides the page for a call or the home key: the platform reports that as focus lost, so
+// a battle waits behind the game's own pause window, as on any other platform; showing the page
+// again leaves it there until the player's RESUME. While the WebGL context is lost no frame runs;
+// the page is told whether a battle is being played (for its screen wake lock), which it is not
+// while the pause window holds it.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,7 +25,6 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/platform/StandardSystems.h"
 #include "engine/platform/Vibration.h"
 #include "engine/platform/web/WebAudioDevice.h"
@@ -33,6 +34,8 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/RenderSystem.h"
 #include "frame/GameStateMgr.h"
+#include "ui/PauseWindow.h"
+#include "ui/WindowMgr.h"
 #include "util/FBMgr.h"
 
 namespace {
@@ -46,9 +49,7 @@ struct WebGame {
     std::unique_ptr<engine::WebPlatform> platform;
     engine::WebAudioDevice* audio = nullptr;
     bool drawn = false;
-    bool paused = false;       // a battle paused by the page turning hidden
-    float pausedScale = 1.0f;  // the time scale it had (the knife's slow motion too)
-    bool playing = false;      // what the page was last told
+    bool playing = false;  // what the page was last told
 };
 
 WebGame* g_game = nullptr;
@@ -63,30 +64,19 @@ void Fail(const std::string& text) {
         text.c_str());
 }
 
-bool InBattle() {
-    return GameStateMgr::Instance().curState == GameState::Battle;
-}
-
-void OnFocus(bool lost) {
-    WebGame& g = *g_game;
-    if (!lost || g.paused || !InBattle()) return;
-    g.paused = true;
-    g.pausedScale = engine::Time::TimeScale();
-    engine::Time::SetTimeScale(0.0f);
-    engine::Log::Info("WEB: the battle is paused while the page is away");
-    EM_ASM({
-        if (Module['onSlingslicePaused']) Module['onSlingslicePaused']();
-    });
+// In battle and not held by the pause window (opened by its button or by the page turning hidden).
+bool BattlePlayed() {
+    if (GameStateMgr::Instance().curState != GameState::Battle) return false;
+    const auto& open = WindowMgr::Instance().OpenList();
+    return std::find(open.begin(), open.end(), PauseWindow::ClassName()) == open.end();
 }
 
 void Frame() {
     WebGame& g = *g_game;
     if (g.platform->ContextLost()) return;
-    // A tween of the time scale (the knife's slow motion) must not start the clock again.
-    if (g.paused) engine::Time::SetTimeScale(0.0f);
     g.engine->RunFrame(-1.0);
     if (g.audio) g.audio->Pump();
-    const bool playing = InBattle() && !g.paused;
+    const bool playing = BattlePlayed();
     if (playing != g.playing) {
         g.playing = playing;
         EM_ASM(
@@ -107,13 +97,6 @@ void Frame() {
 
 engine::WebPlatform* WebGamePlatform() {
     return g_game ? g_game->platform.get() : nullptr;
-}
-
-extern "C" EMSCRIPTEN_KEEPALIVE void slingslice_resume() {
-    if (!g_game || !g_game->paused) return;
-    g_game->paused = false;
-    engine::Time::SetTimeScale(g_game->pausedScale);
-    engine::Log::Info("WEB: the battle goes on");
 }
 
 int main() {
@@ -138,9 +121,6 @@ int main() {
     AnalyticsLog::SetPath((fs::path(dataDir) / "analytics.jsonl").string());
     // The page hidden and shown again reach the social SDK's wrapper, as focus changes do.
     eng.pauseListeners.push_back([](bool paused) { FBMgr::Instance().OnPause(paused); });
-    eng.pauseListeners.push_back([](bool paused) {
-        if (g_game) OnFocus(paused);
-    });
 
     InstallStandardSystems(eng, kAssetsDir);
     std::string error;

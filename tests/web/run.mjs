@@ -19,8 +19,9 @@
 //   - the screen: with a notch's safe-area insets the canvas and its buttons keep clear of them;
 //     a drag or a pinch neither scrolls, zooms nor selects; the screen wake lock is held in
 //     battle only;
-//   - hide and show: a hidden page pauses the battle (time stops) and flushes the progress to
-//     IndexedDB; shown again it stays paused until the player taps;
+//   - hide and show: a hidden page opens the game's pause window (time stops, the wake lock goes)
+//     and flushes the progress to IndexedDB; shown again the window stays up until a tap on its
+//     RESUME;
 //   - a lost WebGL context (WEBGL_lose_context): restored, drawn again, and a throw plays;
 //   - offline: with the server cut off, a reload plays from the service worker's cache, a throw
 //     plays, and a second reload keeps the level;
@@ -539,14 +540,35 @@ function storedPrefs(page) {
   );
 }
 
-/// Hidden during a battle: time stops and the progress is flushed; shown again: still paused,
-/// until a tap.
-async function checkHideShow(game) {
+const PAUSE_WINDOW = 'PauseWindow';
+const PAUSE_TEXTS = {
+  'Win_PauseWindow/Root/txtTitle': 'PAUSED',
+  'Win_PauseWindow/Root/btnResume/label': 'RESUME',
+  'Win_PauseWindow/Root/btnHome/label': 'HOME',
+};
+
+/// What of the game's pause window the state dump shows missing: its place among the open
+/// windows and its texts on screen. Empty when the window is up.
+function pauseWindowMissing(s) {
+  const missing = [];
+  if (!(s.windows || []).includes(PAUSE_WINDOW)) missing.push(`${PAUSE_WINDOW} not among the open windows ${JSON.stringify(s.windows)}`);
+  for (const [path, text] of Object.entries(PAUSE_TEXTS))
+    if (s.texts?.[path] !== text) missing.push(`${path} shows ${JSON.stringify(s.texts?.[path])}, not "${text}"`);
+  return missing;
+}
+
+/// Hidden during a battle: the game's pause window opens (the page has no pause of its own),
+/// time stops, the wake lock goes and the progress is flushed; shown again: the window is still
+/// up and time still stopped, until a tap on its RESUME puts the battle's time scale back.
+async function checkHideShow(game, wakeLock) {
   const before = await game.state();
   check(before.state === 'Battle' && before.time_scale > 0, `not a running battle before the hide (${before.state}, time scale ${before.time_scale})`);
+  check(pauseWindowMissing(before).length > 0, 'the pause window is up before the hide');
+  if (wakeLock) await game.waitFor('the screen wake lock held in the battle before the hide', () => window.slingslicePage.wakeLock, (v) => v === 'held', 10_000);
   const flushes = (await pageView(game.page)).flushes;
   await setHidden(game.page, true);
-  const paused = await game.waitState('the battle paused by the hidden page', (s) => s.time_scale === 0, 10_000);
+  const paused = await game.waitState('the pause window opened by the hidden page', (s) => pauseWindowMissing(s).length === 0, 10_000);
+  check(paused.time_scale === 0, `the pause window is up but the time scale is ${paused.time_scale}`);
   await game.waitFor('the progress flushed to IndexedDB at the hide', () => window.slingslicePage.flushes, (n) => n > flushes, 10_000);
   const stored = await storedPrefs(game.page);
   const level = /^i\tLEVEL\t(-?\d+)\t/m.exec(stored || "");
@@ -555,22 +577,30 @@ async function checkHideShow(game) {
   await game.frames(20);
   const still = await game.state();
   check(still.game_seconds === paused.game_seconds, `game time went on while hidden (${paused.game_seconds} -> ${still.game_seconds})`);
-  const lock = (await pageView(game.page)).wakeLock;
-  check(lock !== 'held', 'the screen wake lock is still held in a paused battle');
+  check((await pageView(game.page)).wakeLock !== 'held', 'the screen wake lock is still held behind the pause window');
   await setHidden(game.page, false);
   await game.frames(30);
   const shown = await game.state();
   check(shown.time_scale === 0 && shown.game_seconds === paused.game_seconds, `the battle resumed by itself when the page was shown (time scale ${shown.time_scale})`);
-  check((await pageView(game.page)).paused, 'the page does not show that it is paused');
+  const gone = pauseWindowMissing(shown);
+  check(gone.length === 0, `the pause window is not up after the show: ${gone.join('; ')}`);
+  check((await pageView(game.page)).wakeLock !== 'held', 'the screen wake lock was taken again behind the pause window');
   checkDrawn(await game.screenshot('shown-still-paused'), 'the paused battle');
-  // The player's tap goes on.
-  const mid = { x: PHONE.viewport.width / 2, y: PHONE.viewport.height / 2 };
-  await game.touch('touchStart', mid);
-  await game.touch('touchEnd', null);
-  const resumed = await game.waitState('the battle going on after the tap', (s) => s.time_scale > 0 && s.game_seconds > paused.game_seconds, 10_000);
+  // The player's tap on RESUME goes on, at the time scale the battle had.
+  const resume = await game.tap('Win_PauseWindow/Root/btnResume');
+  const resumed = await game.waitState(
+    'the battle going on after RESUME',
+    (s) => !(s.windows || []).includes(PAUSE_WINDOW) && s.time_scale > 0 && s.game_seconds > paused.game_seconds,
+    10_000,
+  );
+  check(resumed.state === 'Battle' && resumed.time_scale === before.time_scale, `RESUME left ${resumed.state} at time scale ${resumed.time_scale}, not ${before.time_scale}`);
+  if (wakeLock) await game.waitFor('the screen wake lock held again after RESUME', () => window.slingslicePage.wakeLock, (v) => v === 'held', 10_000);
+  checkDrawn(await game.screenshot('resumed'), 'the battle after RESUME');
   log(
-    `hide: time scale ${before.time_scale} -> 0, game time held at ${paused.game_seconds.toFixed(2)} s through 50 frames; ` +
-      `Level ${level[1]} in IndexedDB; shown: still paused; a tap: time scale ${resumed.time_scale}`,
+    `hide: the pause window up (${Object.values(PAUSE_TEXTS).join(', ')}), time scale ${before.time_scale} -> 0, game time held at ` +
+      `${paused.game_seconds.toFixed(2)} s through 50 frames; Level ${level[1]} in IndexedDB; shown: still paused; ` +
+      `RESUME at (${resume.x.toFixed(0)}, ${resume.y.toFixed(0)}): time scale ${resumed.time_scale}` +
+      (wakeLock ? '; wake lock let go behind the window, held again after' : ''),
   );
 }
 
@@ -900,7 +930,7 @@ async function run(o) {
     figures.push(`battle at ${((f1.frame - f0.frame) / ((Date.now() - t0) / 1000)).toFixed(1)} frames a second (knife at rest)`);
 
     if (!o.selfTest) {
-      await checkHideShow(game);
+      await checkHideShow(game, wakeLock);
       const s2 = await checkLostContext(game, throws[0]);
       log(`after the restore the throw ended "${s2.state}"`);
       await checkOffline(game, browser, server, cut, throws[0]);
