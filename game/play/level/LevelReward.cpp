@@ -16,6 +16,8 @@ void AddToCounter(TaskType type) {
 void LevelReward::Settle(LevelInfo& level) {
     if (level.IsSettled()) return;
     level.MarkSettled();
+    // Gold, best score, grade and counters of one level's end land in the save together.
+    LocalSave::Batch batch;
     if (level.IsSucceed()) {
         const int gold = level.Gold() > 0 ? level.Gold() : 0;
         CurrencyMgr::Instance().AddGold(gold);
@@ -28,5 +30,6 @@ void LevelReward::Settle(LevelInfo& level) {
 }
 
 void LevelReward::CountReplay() {
+    LocalSave::Batch batch;  // the counter and whatever its task unlocks
     AddToCounter(TaskType::ReliveTimes);
 }
