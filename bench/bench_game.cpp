@@ -70,7 +70,14 @@
 
 extern char** environ;
 
+#include "support/ProgramRun.h"
+
 namespace {
+
+using bench::AssetsDir;
+using bench::MakeTempDir;
+using bench::ProgramPath;
+using bench::ProgramRun;
 
 using Clock = std::chrono::steady_clock;
 constexpr const char* kStart = "Win_MainWindow/Root/btnStart";
@@ -84,22 +91,6 @@ struct Goals {
     double step = 0, stepFloor = 0;  // ns
 };
 Goals g_goals;
-
-std::string AssetsDir() {
-    const std::string here = __FILE__;
-    return here.substr(0, here.rfind("/bench/")) + "/assets";
-}
-
-std::string ProgramPath() {
-    std::error_code ec;
-    return (std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "slingslice").string();
-}
-
-std::string MakeTempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string dir = std::string(base && *base ? base : "/tmp") + "/slingslice-bench-XXXXXX";
-    return ::mkdtemp(dir.data()) ? dir : std::string();
-}
 
 double SecondsSince(Clock::time_point t0) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
@@ -192,72 +183,14 @@ Replay ReplayLevel(const std::string& plan) {
     return r;
 }
 
-struct ProgramRun {
-    bool ok = false;
-    double seconds = 0;  // from the start until the marker line was printed
-    long peakKb = 0;     // ru_maxrss of the program (and the tries it waited for)
-};
-
-// Starts the program with `args` (and `env` added), and times it until it prints a line that
-// starts with `marker` (or, with an empty marker, until it ends).
-ProgramRun RunProgram(std::vector<std::string> args, const std::vector<std::string>& env,
-                      const std::string& marker, bool window = false, const std::string& stderrFile = "") {
-    ProgramRun r;
-    int fds[2];
-    if (::pipe(fds) != 0) return r;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    posix_spawn_file_actions_addopen(&fa, 2, stderrFile.empty() ? "/dev/null" : stderrFile.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> envs;
-    for (char** e = environ; *e; ++e)
-        envs.emplace_back(*e);
-    envs.insert(envs.end(), env.begin(), env.end());
-    std::vector<char*> argv, envp;
+// Starts the game program with `args` (and `env` added) and times it until it prints a line that
+// starts with `marker` (empty: until it ends); a window is drawn off screen (SDL's off-screen
+// driver, software GL).
+ProgramRun RunProgram(std::vector<std::string> args, std::vector<std::string> env, const std::string& marker,
+                      bool window = false, const std::string& stderrFile = "") {
     args.insert(args.begin(), ProgramPath());
-    // A window is drawn off screen (SDL's off-screen driver, software GL).
-    if (window) envs.emplace_back("SDL_VIDEODRIVER=offscreen");
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : envs)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    const auto t0 = Clock::now();
-    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    ::close(fds[1]);
-    if (rc != 0) {
-        ::close(fds[0]);
-        return r;
-    }
-    std::string buf;
-    char chunk[4096];
-    bool seen = marker.empty();
-    for (;;) {
-        const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
-        if (n <= 0) break;
-        buf.append(chunk, static_cast<size_t>(n));
-        if (!seen && buf.find("\n" + marker) != std::string::npos) {
-            r.seconds = SecondsSince(t0);
-            seen = true;
-        }
-        if (!seen && buf.rfind(marker, 0) == 0) {
-            r.seconds = SecondsSince(t0);
-            seen = true;
-        }
-    }
-    ::close(fds[0]);
-    int status = 0;
-    rusage ru{};
-    ::wait4(pid, &status, 0, &ru);
-    if (marker.empty()) r.seconds = SecondsSince(t0);
-    r.peakKb = ru.ru_maxrss;
-    r.ok = seen && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return r;
+    if (window) env.emplace_back("SDL_VIDEODRIVER=offscreen");
+    return bench::RunProgram(std::move(args), env, marker, stderrFile);
 }
 
 void PrintProcessFigures() {

@@ -58,8 +58,15 @@ extern char** environ;
 
 using namespace engine;
 
+#include "support/ProgramRun.h"
+
 namespace {
 
+using bench::AssetsDir;
+using bench::MakeTempDir;
+using bench::ProgramPath;
+using bench::ProgramRun;
+using bench::SelfPath;
 using Clock = std::chrono::steady_clock;
 constexpr const char* kStart = "Win_MainWindow/Root/btnStart";
 
@@ -75,87 +82,12 @@ double CpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-std::string AssetsDir() {
-    const std::string here = __FILE__;
-    return here.substr(0, here.rfind("/bench/")) + "/assets";
-}
-
-std::string SelfPath() {
-    std::error_code ec;
-    return std::filesystem::read_symlink("/proc/self/exe", ec).string();
-}
-
-std::string ProgramPath() {
-    return (std::filesystem::path(SelfPath()).parent_path() / "slingslice").string();
-}
-
-std::string MakeTempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string dir = std::string(base && *base ? base : "/tmp") + "/slingslice-bench-XXXXXX";
-    return ::mkdtemp(dir.data()) ? dir : std::string();
-}
-
 // ---- programs in processes of their own ---------------------------------------------------------
 
-struct ProgramRun {
-    bool ok = false;
-    double ms = 0;    // from the spawn until the marker line
-    long peakKb = 0;  // ru_maxrss
-};
-
-// Starts `argv` (stdout read, stderr dropped) and times it until a line starting with `marker`
-// (empty: until it ends).
-ProgramRun RunProgram(std::vector<std::string> args, const std::string& marker,
-                      std::string* output = nullptr) {
-    ProgramRun r;
-    int fds[2];
-    if (::pipe(fds) != 0) return r;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> envs;
-    for (char** e = environ; *e; ++e)
-        envs.emplace_back(*e);
-    envs.emplace_back("SDL_AUDIODRIVER=dummy");
-    std::vector<char*> argv, envp;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : envs)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    const auto t0 = Clock::now();
-    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    ::close(fds[1]);
-    if (rc != 0) {
-        ::close(fds[0]);
-        return r;
-    }
-    std::string buf;
-    char chunk[4096];
-    bool seen = marker.empty();
-    for (;;) {
-        const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
-        if (n <= 0) break;
-        buf.append(chunk, static_cast<size_t>(n));
-        if (!seen && (buf.rfind(marker, 0) == 0 || buf.find("\n" + marker) != std::string::npos)) {
-            r.ms = MsSince(t0);
-            seen = true;
-        }
-    }
-    ::close(fds[0]);
-    if (output) *output = buf;
-    int status = 0;
-    rusage ru{};
-    ::wait4(pid, &status, 0, &ru);
-    if (marker.empty()) r.ms = MsSince(t0);
-    r.peakKb = ru.ru_maxrss;
-    r.ok = seen && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return r;
+// Starts `args` with no sound device and times it until a line starting with `marker` (empty:
+// until it ends).
+ProgramRun RunProgram(std::vector<std::string> args, const std::string& marker) {
+    return bench::RunProgram(std::move(args), {"SDL_AUDIODRIVER=dummy"}, marker);
 }
 
 struct Spread {
@@ -345,22 +277,21 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) {
         const ProgramRun b = RunProgram({SelfPath(), "--bare-window"}, "shown");
         if (b.ok) {
-            bareMs.push_back(b.ms);
+            bareMs.push_back(b.seconds * 1000.0);
             bareKb.push_back(static_cast<double>(b.peakKb));
         }
         std::error_code ec;
         std::filesystem::remove_all(dir + "/data", ec);
         const ProgramRun s = RunProgram(
             {program, "--assets", assets, "--data-dir", dir + "/data", "--script", startScript}, "hash ");
-        if (s.ok) startMs.push_back(s.ms);
+        if (s.ok) startMs.push_back(s.seconds * 1000.0);
     }
     for (int i = 0; i < std::min(runs, 3) && !plan.empty(); ++i) {
         std::error_code ec;
         std::filesystem::remove_all(dir + "/data", ec);
-        std::string out;
         const ProgramRun p = RunProgram(
-            {program, "--assets", assets, "--data-dir", dir + "/data", "--script", planFile, "--stats"}, "",
-            &out);
+            {program, "--assets", assets, "--data-dir", dir + "/data", "--script", planFile, "--stats"}, "");
+        const std::string& out = p.output;
         for (const char* key : {"resident: ", "renderer: "})
             if (const size_t at = out.find(key); at != std::string::npos && i == 0)
                 playReport += "  " + out.substr(at, out.find('\n', at) - at + 1);
