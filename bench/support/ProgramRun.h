@@ -43,10 +43,10 @@ inline std::string MakeTempDir() {
 }
 
 struct ProgramRun {
-    bool ok = false;      // the marker came and the program exited with 0
-    double seconds = 0;   // from the spawn until the marker line (empty marker: until it ended)
-    long peakKb = 0;      // ru_maxrss of the program (and the children it waited for)
-    std::string output;   // everything it wrote to standard output
+    bool ok = false;     // the marker came and the program exited with 0
+    double seconds = 0;  // from the spawn until the marker line (empty marker: until it ended)
+    long peakKb = 0;     // ru_maxrss of the program (and the children it waited for)
+    std::string output;  // everything it wrote to standard output
 };
 
 /// Starts `args` (args[0] is the program) with the environment plus `env`, reads its standard
