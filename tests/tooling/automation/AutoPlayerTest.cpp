@@ -9,10 +9,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "play/level/LevelMgr.h"
-#include "ui/LoadingWindow.h"
 #include "tooling/automation/AutoPlayer.h"
 #include "tooling/automation/AutomationWorld.h"
 #include "tooling/automation/LevelReporter.h"
+#include "ui/LoadingWindow.h"
 
 namespace {
 
