@@ -10,7 +10,11 @@ namespace engine {
 void Transform::Invalidate() {
     m_worldDirty = true;
     ++m_version;
-    if (GameObject* go = gameObject()) go->scene().NoteTransformChange();
+    if (GameObject* go = gameObject()) {
+        Scene& scene = go->scene();
+        scene.NoteTransformChange();
+        if (m_physicsWatched) scene.NotePhysicsTransformChange();
+    }
     for (Transform* c : m_children)
         c->Invalidate();
 }
