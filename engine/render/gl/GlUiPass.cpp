@@ -4,9 +4,9 @@
 #include <cstddef>
 
 #include "engine/assets/Texture.h"
+#include "engine/render/UiDrawList.h"
 #include "engine/render/gl/GlDrawContext.h"
 #include "engine/render/gl/GlShaders.h"
-#include "engine/ui/UiDrawList.h"
 
 namespace engine::gl {
 

@@ -1,5 +1,6 @@
-// The tweens of UI values (canvas-group alpha, graphic colour); apart so that the tween core
-// does not depend on the UI module.
+// The tweens of UI values (canvas-group alpha, graphic colour), declared with the other tweens
+// in Tween.h but made here, in the UI module, which builds on tweens: the tween core does not
+// depend on the UI.
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
