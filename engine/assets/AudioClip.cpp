@@ -6,7 +6,9 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
+#include "engine/audio/ImaAdpcm.h"
 #include "engine/core/Log.h"
 
 #define STB_VORBIS_HEADER_ONLY
@@ -24,6 +26,7 @@ namespace {
 
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
+constexpr uint16_t kFormatImaAdpcm = 0x0011;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 
 uint16_t U16(const uint8_t* p) {
@@ -51,6 +54,7 @@ struct Format {
     uint32_t sampleRate = 0;
     uint16_t blockAlign = 0;
     uint16_t bits = 0;
+    uint16_t samplesPerBlock = 0;  // ADPCM only; 0 when the format chunk does not say
 };
 
 bool Convert(const Format& fmt, const uint8_t* data, size_t size, std::vector<int16_t>& out,
@@ -91,6 +95,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& name, const std
     bool haveFmt = false;
     const uint8_t* data = nullptr;
     size_t dataSize = 0;
+    std::optional<size_t> frameCount;  // from a "fact" chunk: the frames of a compressed stream
     size_t pos = 12;
     while (pos + 8 <= n) {
         const uint8_t* chunk = b + pos;
@@ -109,7 +114,10 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& name, const std
             fmt.blockAlign = U16(f + 12);
             fmt.bits = U16(f + 14);
             if (fmt.tag == kFormatExtensible && size >= 40) fmt.tag = U16(f + 24);  // sub-format GUID
+            if (fmt.tag == kFormatImaAdpcm && size >= 20) fmt.samplesPerBlock = U16(f + 18);
             haveFmt = true;
+        } else if (std::memcmp(chunk, "fact", 4) == 0 && size >= 4 && size <= available) {
+            frameCount = U32(b + bodyStart);
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             data = b + bodyStart;
             dataSize = std::min(size, available);  // a writer that never patched the size: take what is there
@@ -133,12 +141,25 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& name, const std
     const bool pcm =
         fmt.tag == kFormatPcm && (fmt.bits == 8 || fmt.bits == 16 || fmt.bits == 24 || fmt.bits == 32);
     const bool flt = fmt.tag == kFormatFloat && fmt.bits == 32;
-    if (!pcm && !flt) {
-        Fail(error, "unsupported sample format (PCM 8/16/24/32-bit or float 32-bit only)");
+    const bool adpcm = fmt.tag == kFormatImaAdpcm && fmt.bits == 4;
+    if (!pcm && !flt && !adpcm) {
+        Fail(error, "unsupported sample format (PCM 8/16/24/32-bit, float 32-bit or IMA ADPCM only)");
         return nullptr;
     }
     std::vector<int16_t> samples;
-    if (!Convert(fmt, data, dataSize, samples, error)) return nullptr;
+    if (adpcm) {
+        const int perBlock = ImaAdpcmSamplesPerBlock(fmt.blockAlign, fmt.channels);
+        if (perBlock == 0 || (fmt.samplesPerBlock != 0 && fmt.samplesPerBlock != perBlock)) {
+            Fail(error, "ADPCM block size does not match the channels and samples per block");
+            return nullptr;
+        }
+        DecodeImaAdpcm(data, dataSize, fmt.channels, fmt.blockAlign, samples);
+        // The last block is padded to its full size; the fact chunk tells how much of it is sound.
+        if (frameCount && *frameCount < samples.size() / fmt.channels)
+            samples.resize(*frameCount * fmt.channels);
+    } else if (!Convert(fmt, data, dataSize, samples, error)) {
+        return nullptr;
+    }
     return std::make_shared<AudioClip>(name, static_cast<int>(fmt.sampleRate), fmt.channels,
                                        std::move(samples));
 }

@@ -2,7 +2,8 @@
 // interleaved by channel (frame 0 channel 0, frame 0 channel 1, frame 1 channel 0, ...).
 // Clips are immutable once made and shared by every source that plays them.
 // The WAVE reader takes RIFF/WAVE files with PCM 8-bit, PCM 16-bit, PCM 24/32-bit or IEEE float
-// 32-bit samples and converts them to 16-bit; anything else is refused with a reason. Ogg Vorbis
+// 32-bit samples, or IMA ADPCM (the game's own clips: a quarter of the bytes), and converts them
+// to 16-bit; anything else is refused with a reason. Ogg Vorbis
 // files are decoded by stb_vorbis.
 #pragma once
 
