@@ -8,7 +8,7 @@
 #include <iterator>
 #include <optional>
 
-#include "engine/audio/ImaAdpcm.h"
+#include "engine/assets/ImaAdpcm.h"
 #include "engine/core/Log.h"
 
 #define STB_VORBIS_HEADER_ONLY

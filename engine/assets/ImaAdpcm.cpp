@@ -1,4 +1,4 @@
-#include "engine/audio/ImaAdpcm.h"
+#include "engine/assets/ImaAdpcm.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // IMA ADPCM: the decoder against steps worked out by hand, the block layouts it accepts, short
 // and damaged streams, and what the encoder's output sounds like after decoding.
-#include "engine/audio/ImaAdpcm.h"
+#include "engine/assets/ImaAdpcm.h"
 
 #include <gtest/gtest.h>
 
