@@ -30,8 +30,7 @@ constexpr const char* kNext = "Win_GameOverWindow/Root/View_WinView/btnNext";
 constexpr const char* kReplay = "Win_GameOverWindow/Root/View_LoseView/btnReplay";
 constexpr int kDragFrames = 12;
 constexpr int kHoldFrames = 8;
-constexpr int kButtonSettleFrames = 30;  // a window button must be ready this long
-constexpr int kStallFrames = 60 * 120;   // the game did not move on for two minutes
+constexpr int kStallFrames = 60 * 120;  // the game did not move on for two minutes
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kUnreachableFrames = 30;  // a ready knife no press reaches for this long: stuck
 
@@ -316,7 +315,7 @@ bool AutoPlayer::PressWhenReady(const std::string& path) {
         m_readyFrames = 0;
         return false;
     }
-    if (++m_readyFrames < kButtonSettleFrames) return false;
+    if (++m_readyFrames < m_options.buttonSettleFrames) return false;
     m_readyFrames = 0;
     std::string error;
     if (!m_exec.Execute(ClickAction(path), error)) {

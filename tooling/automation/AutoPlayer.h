@@ -62,6 +62,9 @@ public:
         /// Prefer gold over distance (the level check's setting): a slice is worth this much
         /// runway.
         float goldWeight = 2.0f;
+        /// Frames a window button must be ready before it is pressed, as a player's eye and hand
+        /// need them (1: at once).
+        int buttonSettleFrames = 30;
 
         /// A coarser grid (7 depths by 5 offsets instead of 13 by 7) and two safety checks: it
         /// takes less than half the time and still wins the three shipped levels (with less gold

@@ -7,10 +7,12 @@
 #include <map>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
 #include "play/level/LevelMgr.h"
 #include "tooling/automation/AutoPlayer.h"
 #include "tooling/automation/AutomationWorld.h"
 #include "tooling/automation/LevelReporter.h"
+#include "ui/LoadingWindow.h"
 
 namespace {
 
@@ -98,6 +100,49 @@ TEST_F(AutoPlayerTest, WinsLevelOneAndWhatItDidReplaysExactly) {
         EXPECT_EQ(differ, 0u) << "of " << played.size() << " frames";
         EXPECT_EQ(LevelMgr::Instance().CurLevelInfo()->Gold(), won.gold);
     }
+}
+
+TEST_F(AutoPlayerTest, StartsWhileTheLoadingScreenFadesOutAndThatLevelReplaysToo) {
+    // A player who taps START as soon as it shows: the loading screen is still fading out over
+    // the main window, and the level begun in the first frames of the run plays and replays
+    // like any other.
+    ActionExecutor exec;
+    std::string script;
+    int clickFrame = -1;
+    float loadingAlpha = -1;
+    exec.SetObserver([&](const ScriptAction& a, int frame) {
+        script += FormatScriptAction(a) + "\n";
+        if (a.kind != ActionKind::Click || clickFrame >= 0) return;
+        clickFrame = frame;
+        const LoadingWindow* loading = LoadingWindow::Instance();
+        if (loading && loading->gameObject()->ActiveSelf() && loading->canvasGroup)
+            loadingAlpha = loading->canvasGroup->Alpha();
+    });
+    LevelReporter reporter(nullptr, false);
+    AutoPlayer::Options options = AutoPlayer::Options::Quick();
+    options.buttonSettleFrames = 1;
+    AutoPlayer player(exec, reporter, options);
+    for (int frames = 0; frames < 60 * 300 && player.BeforeFrame(); ++frames) {
+        eng->RunFrame();
+        reporter.AfterFrame();
+    }
+    ASSERT_FALSE(player.Failed()) << player.Error();
+    ASSERT_EQ(reporter.Reported(), 1);
+    EXPECT_TRUE(reporter.Last().win);
+    EXPECT_EQ(player.Mismatches(), 0);
+    EXPECT_GT(clickFrame, 0);
+    EXPECT_LE(clickFrame, 4);
+    EXPECT_GT(loadingAlpha, 0.5f) << "START was pressed through the fading loading screen";
+    EXPECT_LT(loadingAlpha, 1.0f);
+    const uint64_t endFrame = engine::Time::FrameCount();
+    const uint64_t endHash = GameProbe::StateHash();
+
+    FreshWorld();
+    auto runner = ScriptRunner::FromText(script);
+    RunScript(*runner, 60 * 300);
+    ASSERT_FALSE(runner->Failed()) << runner->Error();
+    ASSERT_TRUE(RunUntilNoting([&] { return engine::Time::FrameCount() >= endFrame; }, 60 * 60, nullptr));
+    EXPECT_EQ(GameProbe::StateHash(), endHash);
 }
 
 TEST_F(AutoPlayerTest, CandidatesStayWithinTheDrag) {
