@@ -29,10 +29,10 @@
 #include "engine/platform/Vibration.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/RenderSystem.h"
+#include "tooling/automation/Automation.h"
+#include "tooling/automation/FrameStats.h"
+#include "tooling/probes/GameProbe.h"
 #include "util/FBMgr.h"
-#include "util/automation/Automation.h"
-#include "util/automation/FrameStats.h"
-#include "util/automation/GameProbe.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -24,7 +24,7 @@ struct CommandLineOptions {
     std::string screenshot;  // "" = none
     bool stats = false;
     std::string scene;  // "" = the default scene
-    // Automation (game/util/automation/Automation.h)
+    // Automation (tooling/automation/Automation.h)
     std::string script;    // "" = none
     std::string stateOut;  // "" = none
     std::string record;    // "" = none
