@@ -444,6 +444,7 @@ struct PhysicsWorld::Impl {
                 b.tfVersion = ver;
             }
             Rigidbody::Pending& pending = rb.PendingChanges();
+            if (!pending.Any()) continue;
             if (!b.followsTransform) {
                 bool touched = false;
                 if (pending.hasVelocity) {

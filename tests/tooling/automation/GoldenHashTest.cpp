@@ -20,7 +20,10 @@ namespace {
 // Moved by the progress loop: the hash covers the wallet, score, best score, grade, experience
 // and item in use, and the windows gained the pause button, the wallet and the HOME buttons; the
 // level plays the same (won, same frame).
-constexpr const char* kGoldenHash = "ad2509596035e360";
+// Moved again when the trigger contacts stopped updating Bullet's broadphase after each step: the
+// physics meets the same pairs in another order, so the falling pieces land a little apart; the
+// level plays the same (won, same frame, same gold).
+constexpr const char* kGoldenHash = "318b9d9398b9b0a4";
 constexpr uint64_t kGoldenFrame = 1379;
 
 class GoldenHashTest : public AutomationWorld {};
