@@ -19,7 +19,6 @@
 
 #include "app/CommandLine.h"
 #include "engine/analytics/AnalyticsLog.h"
-#include "engine/assets/DataFolder.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/AudioDevice.h"
@@ -142,9 +141,7 @@ int main(int argc, char** argv) {
     }
     const std::string scene = opt.scene.empty() ? kDefaultScene : opt.scene;
     // Asked of the resource loader, which also refuses a name that would leave the folder.
-    Resources::SetRoot(assetsDir);
-    const bool hasScene = Resources::Exists(SceneLoader::kFolder + scene);
-    Resources::SetRoot("");  // from here on the engine's configuration names the folder
+    const bool hasScene = Resources::ExistsUnder(assetsDir, SceneLoader::kFolder + scene);
     if (!hasScene) {
         std::fprintf(stderr, "slingslice: the assets folder \"%s\" has no scene \"%s\" (Scenes/%s.json)\n",
                      assetsDir.c_str(), scene.c_str(), scene.c_str());
@@ -173,7 +170,6 @@ int main(int argc, char** argv) {
                      why.c_str());
         return 1;
     }
-    DataFolder::Set(dataDir);
     Log::OpenFile((std::filesystem::path(dataDir) / "slingslice.log").string());
     if (!dataDirWarning.empty()) Log::Warning(dataDirWarning);
 

@@ -20,7 +20,6 @@
 
 #include "WebGame.h"
 #include "engine/analytics/AnalyticsLog.h"
-#include "engine/assets/DataFolder.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
@@ -103,7 +102,6 @@ int main() {
     using namespace engine;
     namespace fs = std::filesystem;
     const std::string dataDir = WebStorage::kDataFolder;
-    DataFolder::Set(dataDir);
     Log::OpenFile(kLogFile);
 
     auto* g = new WebGame();
