@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/ImaAdpcm.h"
+#include "engine/assets/AudioClip.h"
+#include "engine/assets/ImaAdpcm.h"
 
 namespace {
 

@@ -20,7 +20,6 @@
 
 #include "WebGame.h"
 #include "engine/analytics/AnalyticsLog.h"
-#include "engine/assets/DataFolder.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
@@ -123,7 +122,6 @@ int main() {
     namespace fs = std::filesystem;
     Mark("main");
     const std::string dataDir = WebStorage::kDataFolder;
-    DataFolder::Set(dataDir);
     Log::OpenFile(kLogFile);
 
     auto* g = new WebGame();
