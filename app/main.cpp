@@ -17,21 +17,22 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "engine/analytics/AnalyticsLog.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/platform/CommandLine.h"
+#include "engine/platform/ProgramFolders.h"
 #include "engine/platform/StandardSystems.h"
 #include "engine/platform/Vibration.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/RenderSystem.h"
+#include "tooling/automation/Automation.h"
+#include "tooling/automation/FrameStats.h"
+#include "tooling/probes/GameProbe.h"
 #include "util/FBMgr.h"
-#include "util/automation/Automation.h"
-#include "util/automation/FrameStats.h"
-#include "util/automation/GameProbe.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -115,14 +116,14 @@ std::string ResidentReport() {
 int main(int argc, char** argv) {
     using namespace engine;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const CommandLineResult parsed = ParseCommandLine(args);
+    const app::CommandLineResult parsed = app::ParseCommandLine(args);
     if (!parsed.Ok()) {
         std::fprintf(stderr, "slingslice: %s (see --help)\n", parsed.error.c_str());
         return 2;
     }
-    const CommandLineOptions& opt = parsed.options;
+    const app::CommandLineOptions& opt = parsed.options;
     if (opt.help) {
-        std::fputs(CommandLineUsage("slingslice").c_str(), stdout);
+        std::fputs(app::CommandLineUsage("slingslice").c_str(), stdout);
         return 0;
     }
     if (opt.version) {
@@ -148,7 +149,7 @@ int main(int argc, char** argv) {
     }
 
     // The files automation reads and writes, before the data folder is made.
-    if (!Automation::CheckFiles(AutomationOptions::From(opt, !opt.headless), error)) {
+    if (!Automation::CheckFiles(opt.automation, error)) {
         std::fprintf(stderr, "slingslice: %s\n", error.c_str());
         return 1;
     }
@@ -197,7 +198,7 @@ int main(int argc, char** argv) {
     // Physics, tweens, UI and input in frame order, with the pointer's world picker; the renderer
     // (added below) draws last.
     InstallStandardSystems(eng, assetsDir);
-    Automation automation(AutomationOptions::From(opt, !opt.headless));
+    Automation automation(opt.automation);
     if (!automation.Prepare(eng, dataDir, error)) {
         std::fprintf(stderr, "slingslice: %s\n", error.c_str());
         return 1;
@@ -240,7 +241,7 @@ int main(int argc, char** argv) {
         auto rumble = SdlRumble::Open();
         Log::Info("VIBRATION: " + rumble->Name());
         Vibration::Install(std::move(rumble));
-        if (!opt.record.empty()) {
+        if (!opt.automation.record.empty()) {
             pointerTap = std::make_unique<SdlPointerTap>();
             recordingPlatform = std::make_unique<RecordingPlatform>(
                 *platform, eng, [&pointerTap] { return pointerTap->Take(); },

@@ -59,14 +59,14 @@
 #include "play/level/LevelMgr.h"
 #include "play/level/PlayerItemView.h"
 #include "play/level/PlayerMgr.h"
-#include "util/automation/ActionExecutor.h"
-#include "util/automation/AutoPlayer.h"
-#include "util/automation/Automation.h"
-#include "util/automation/ForkRunner.h"
-#include "util/automation/GameProbe.h"
-#include "util/automation/HeadlessGame.h"
-#include "util/automation/LevelReporter.h"
-#include "util/automation/ScriptRunner.h"
+#include "tooling/automation/AutoPlayer.h"
+#include "tooling/automation/Automation.h"
+#include "tooling/automation/ForkRunner.h"
+#include "tooling/automation/HeadlessGame.h"
+#include "tooling/automation/LevelReporter.h"
+#include "tooling/automation/ScriptRunner.h"
+#include "tooling/probes/ActionExecutor.h"
+#include "tooling/probes/GameProbe.h"
 
 extern char** environ;
 

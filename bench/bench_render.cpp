@@ -49,10 +49,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlRenderer.h"
-#include "util/automation/FrameStats.h"
-#include "util/automation/GameProbe.h"
-#include "util/automation/HeadlessGame.h"
-#include "util/automation/ScriptRunner.h"
+#include "tooling/automation/FrameStats.h"
+#include "tooling/automation/HeadlessGame.h"
+#include "tooling/automation/ScriptRunner.h"
+#include "tooling/probes/GameProbe.h"
 
 extern char** environ;
 

@@ -1,8 +1,8 @@
-# The WebAssembly page: engine, game and the web backend (engine/platform/web, app/web) built
-# with emscripten into one program, slingslice.html with its .js, .wasm and .data. Included by
-# CMakeLists.txt under emcmake; scripts/build-web.sh drives it (Bullet's web libraries come from
-# there). Only emscripten's own libraries are used (html5, WebGL 2, OpenAL, IDBFS); the
-# header-only libraries (glm, nlohmann-json, stb) are Debian's.
+# The WebAssembly page: engine, game, the tools layer's probes and the web backend
+# (engine/platform/web, app/web) built with emscripten into one program, slingslice.html with its
+# .js, .wasm and .data. Included by CMakeLists.txt under emcmake; scripts/build-web.sh drives it
+# (Bullet's web libraries come from there). Only emscripten's own libraries are used (html5,
+# WebGL 2, OpenAL, IDBFS); the header-only libraries (glm, nlohmann-json, stb) are Debian's.
 
 set(SLINGSLICE_WEB_BULLET_SOURCE "" CACHE PATH "Bullet's source tree (fetched by scripts/install-web-deps.sh)")
 set(SLINGSLICE_WEB_BULLET_BUILD "" CACHE PATH "Bullet built for the web (by scripts/build-web.sh)")
@@ -26,9 +26,13 @@ foreach(dir glm nlohmann)
   file(CREATE_LINK /usr/include/${dir} ${host_include}/${dir} SYMBOLIC)
 endforeach()
 
+# Of the tools layer only the probes, which the page's own probes (app/web/WebProbes.cpp) read:
+# scripts, recordings, the autoplayer and the checks stay with the desktop program, and so do the
+# engine's platform that records a session and the search for the program's folders.
 file(GLOB_RECURSE web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*.cpp ${CMAKE_SOURCE_DIR}/game/*.cpp
-     ${CMAKE_SOURCE_DIR}/engine/platform/web/*.c ${CMAKE_SOURCE_DIR}/app/web/*.cpp)
-list(FILTER web_sources EXCLUDE REGEX "/engine/platform/sdl/")
+     ${CMAKE_SOURCE_DIR}/tooling/probes/*.cpp ${CMAKE_SOURCE_DIR}/engine/platform/web/*.c
+     ${CMAKE_SOURCE_DIR}/app/web/*.cpp)
+list(FILTER web_sources EXCLUDE REGEX "/engine/platform/(sdl/|RecordingPlatform\\.cpp$|ProgramFolders\\.cpp$)")
 
 add_executable(slingslice ${web_sources})
 set_target_properties(slingslice PROPERTIES SUFFIX ".html")

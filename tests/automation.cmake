@@ -1,4 +1,4 @@
-# Automation entries of the test command (game/util/automation, tools/check_levels):
+# Automation entries of the test command (tooling/automation, tools/check_levels):
 # - check_levels: every shipped level is won by the autoplayer, and the gold it won with is
 #   reported (the tool's own second, gold-seeking run is left to `build/check_levels`: it doubles
 #   the time and proves nothing more). Left out of the sanitizer build: it checks the content,
@@ -31,7 +31,7 @@ if(SLINGSLICE_SANITIZE)
 endif()
 if(SLINGSLICE_BASH AND NOT SLINGSLICE_SANITIZE)
   add_test(NAME program_determinism
-           COMMAND ${SLINGSLICE_BASH} ${CMAKE_SOURCE_DIR}/tests/automation/program_determinism.sh
+           COMMAND ${SLINGSLICE_BASH} ${CMAKE_SOURCE_DIR}/tests/tooling/automation/program_determinism.sh
                    $<TARGET_FILE:slingslice> ${CMAKE_SOURCE_DIR}/assets)
   set_tests_properties(program_determinism PROPERTIES TIMEOUT 900)
 endif()
@@ -41,14 +41,14 @@ if(NOT SLINGSLICE_SANITIZE)
                                         --no-gold-search)
   set_tests_properties(check_levels PROPERTIES TIMEOUT 1200)
 endif()
-# - progress_loop: the progress loop from a fresh save (tests/automation/progress_loop.sh): a
+# - progress_loop: the progress loop from a fresh save (tests/tooling/automation/progress_loop.sh): a
 #   script with its own "expect text" lines wins level 1, goes home, reads the wallet and the shop,
 #   unlocks and chooses item 1 and starts the next level with it. Normal build only (the suite's
 #   progress tests run in both).
 if(SLINGSLICE_BASH AND NOT SLINGSLICE_SANITIZE)
   add_test(NAME progress_loop
-           COMMAND ${SLINGSLICE_BASH} ${CMAKE_SOURCE_DIR}/tests/automation/progress_loop.sh
+           COMMAND ${SLINGSLICE_BASH} ${CMAKE_SOURCE_DIR}/tests/tooling/automation/progress_loop.sh
                    $<TARGET_FILE:slingslice> ${CMAKE_SOURCE_DIR}/assets
-                   ${CMAKE_SOURCE_DIR}/tests/automation/progress_loop.txt)
+                   ${CMAKE_SOURCE_DIR}/tests/tooling/automation/progress_loop.txt)
   set_tests_properties(progress_loop PROPERTIES TIMEOUT 300)
 endif()

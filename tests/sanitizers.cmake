@@ -47,7 +47,7 @@ if(SLINGSLICE_FUZZ)
     endforeach()
   endfunction()
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL slingslice_fuzz_sanitize_all)
-  foreach(lib engine game engine_desktop)
+  foreach(lib engine game tooling_probes tooling engine_desktop)
     if(TARGET ${lib})
       target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
     endif()
@@ -59,8 +59,8 @@ if(SLINGSLICE_FUZZ)
                                SLINGSLICE_ASSETS_DIR="${CMAKE_SOURCE_DIR}/assets")
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer ${_fuzz_sanitize})
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-    # Whole archives: the component registry is filled by static objects of both libraries.
-    target_link_libraries(fuzz_${name} PRIVATE -Wl,--whole-archive game engine -Wl,--no-whole-archive
+    # Whole archives: the component registry is filled by static objects of the libraries.
+    target_link_libraries(fuzz_${name} PRIVATE -Wl,--whole-archive tooling tooling_probes game engine -Wl,--no-whole-archive
                           glm::glm nlohmann_json::nlohmann_json PkgConfig::BULLET PkgConfig::STB)
   endforeach()
   list(TRANSFORM SLINGSLICE_FUZZ_TARGETS PREPEND fuzz_ OUTPUT_VARIABLE _fuzz_programs)

@@ -28,12 +28,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/platform/CommandLine.h"
+#include "engine/platform/ProgramFolders.h"
 #include "play/level/LevelMgr.h"
-#include "util/automation/AutoPlayer.h"
-#include "util/automation/ForkRunner.h"
-#include "util/automation/HeadlessGame.h"
-#include "util/automation/LevelReporter.h"
+#include "tooling/automation/AutoPlayer.h"
+#include "tooling/automation/ForkRunner.h"
+#include "tooling/automation/HeadlessGame.h"
+#include "tooling/automation/LevelReporter.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // check_templates: checks the shipped level, player and environment templates against what the
-// game's code relies on (see game/play/level/TemplateCheck.h) and prints one line per missing or
+// game's code relies on (see tooling/checks/TemplateCheck.h) and prints one line per missing or
 // misplaced piece, by template and object path.
 //
 //   check_templates [ASSETS_DIR]      (default: ./assets)
@@ -12,7 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "play/level/TemplateCheck.h"
+#include "tooling/checks/TemplateCheck.h"
 
 int main(int argc, char** argv) {
     if (argc > 2 || (argc == 2 && std::string(argv[1]).rfind("-", 0) == 0)) {

@@ -13,7 +13,7 @@
 #include "engine/assets/Texture.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "ui/WindowLayoutCheck.h"
+#include "tooling/checks/WindowLayoutCheck.h"
 
 int main(int argc, char** argv) {
     std::string picturePath, view, assets;

@@ -1,7 +1,8 @@
 // Synthesises the game's sound clips from simple oscillators, filtered noise and envelopes, and
-// writes them as 22050 Hz mono 16-bit WAVE files:
+// writes them as 22050 Hz mono WAVE files in IMA ADPCM, a quarter of 16-bit PCM's bytes (the
+// page downloads them), printing each clip's signal to noise against its 16-bit samples:
 //
-//   gen_sounds [output folder]        (default: assets/Sound)
+//   gen_sounds [--pcm16] [output folder]        (default: assets/Sound; --pcm16: 16-bit PCM, to compare)
 //
 // Throw.wav (a slingshot snap and a whoosh), Slice.wav (a juicy chop), BrickWall.wav (a crash),
 // FinalWall.wav (a bigger crash with a tail), TargetHit.wav (a thunk and a ding), Win.wav and
@@ -16,6 +17,9 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "engine/assets/AudioClip.h"
+#include "engine/assets/ImaAdpcm.h"
 
 namespace {
 
@@ -428,10 +432,22 @@ void Put32(std::string& s, uint32_t v) {
     Put16(s, static_cast<uint16_t>(v >> 16));
 }
 
-bool WriteWav(const std::filesystem::path& file, const Buffer& b) {
-    const uint32_t dataBytes = static_cast<uint32_t>(b.size() * 2);
+std::vector<int16_t> ToPcm16(const Buffer& b) {
+    std::vector<int16_t> pcm(b.size());
+    for (size_t i = 0; i < b.size(); ++i)
+        pcm[i] = static_cast<int16_t>(std::lround(std::clamp(b[i], -1.0f, 1.0f) * 32767.0f));
+    return pcm;
+}
+
+bool WriteFile(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream f(file, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(f);
+}
+
+std::string Pcm16Wav(const std::vector<int16_t>& pcm) {
+    const uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * 2);
     std::string out;
-    out.reserve(44 + dataBytes);
     out += "RIFF";
     Put32(out, 36 + dataBytes);
     out += "WAVEfmt ";
@@ -444,19 +460,65 @@ bool WriteWav(const std::filesystem::path& file, const Buffer& b) {
     Put16(out, 16);
     out += "data";
     Put32(out, dataBytes);
-    for (float s : b) {
-        const float c = std::clamp(s, -1.0f, 1.0f);
-        Put16(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(c * 32767.0f))));
+    for (int16_t v : pcm)
+        Put16(out, static_cast<uint16_t>(v));
+    return out;
+}
+
+// A 512-byte block holds 1017 samples (46 ms): a header every block keeps a damaged byte local.
+constexpr int kAdpcmBlock = 512;
+
+std::string AdpcmWav(const std::vector<int16_t>& pcm) {
+    const std::vector<uint8_t> data = engine::EncodeImaAdpcm(pcm, 1, kAdpcmBlock);
+    const int perBlock = engine::ImaAdpcmSamplesPerBlock(kAdpcmBlock, 1);
+    const uint32_t dataBytes = static_cast<uint32_t>(data.size());
+    std::string out;
+    out += "RIFF";
+    Put32(out, 4 + (8 + 20) + (8 + 4) + 8 + dataBytes);
+    out += "WAVEfmt ";
+    Put32(out, 20);
+    Put16(out, 0x0011);  // IMA ADPCM
+    Put16(out, 1);       // mono
+    Put32(out, kRate);
+    Put32(out, static_cast<uint32_t>(static_cast<long long>(kRate) * kAdpcmBlock / perBlock));
+    Put16(out, kAdpcmBlock);
+    Put16(out, 4);  // bits a sample
+    Put16(out, 2);  // extra format bytes
+    Put16(out, static_cast<uint16_t>(perBlock));
+    out += "fact";
+    Put32(out, 4);
+    Put32(out, static_cast<uint32_t>(pcm.size()));
+    out += "data";
+    Put32(out, dataBytes);
+    out.append(reinterpret_cast<const char*>(data.data()), data.size());
+    return out;
+}
+
+/// Signal to noise of the ADPCM clip against the 16-bit one, in dB.
+double SnrDb(const std::vector<int16_t>& pcm, const std::string& wav) {
+    const std::vector<uint8_t> bytes(wav.begin(), wav.end());
+    auto clip = engine::AudioClip::FromWav("check", bytes);
+    if (!clip || clip->Samples().size() != pcm.size()) return -1;
+    double signal = 0, noise = 0;
+    for (size_t i = 0; i < pcm.size(); ++i) {
+        const double d = static_cast<double>(clip->Samples()[i]) - pcm[i];
+        signal += static_cast<double>(pcm[i]) * pcm[i];
+        noise += d * d;
     }
-    std::ofstream f(file, std::ios::binary | std::ios::trunc);
-    f.write(out.data(), static_cast<std::streamsize>(out.size()));
-    return static_cast<bool>(f);
+    return noise > 0 ? 10.0 * std::log10(signal / noise) : 99.0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path dir = argc > 1 ? argv[1] : "assets/Sound";
+    bool pcm16 = false;
+    std::filesystem::path dir = "assets/Sound";
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--pcm16")
+            pcm16 = true;
+        else
+            dir = argv[i];
+    }
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
@@ -482,13 +544,19 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (const Clip& c : clips) {
         const std::filesystem::path file = dir / (std::string(c.name) + ".wav");
-        if (!WriteWav(file, c.samples)) {
+        const std::vector<int16_t> pcm = ToPcm16(c.samples);
+        const std::string wav = pcm16 ? Pcm16Wav(pcm) : AdpcmWav(pcm);
+        if (!WriteFile(file, wav)) {
             std::fprintf(stderr, "gen_sounds: cannot write %s\n", file.string().c_str());
             ++failures;
             continue;
         }
-        std::printf("%s  %.2f s  %zu bytes\n", file.string().c_str(),
-                    static_cast<double>(c.samples.size()) / kRate, 44 + c.samples.size() * 2);
+        std::printf("%s  %.2f s  %zu bytes", file.string().c_str(), static_cast<double>(pcm.size()) / kRate,
+                    wav.size());
+        if (!pcm16)
+            std::printf("  (16-bit: %zu bytes; signal to noise %.1f dB)", 44 + pcm.size() * 2,
+                        SnrDb(pcm, wav));
+        std::printf("\n");
     }
     return failures ? 1 : 0;
 }

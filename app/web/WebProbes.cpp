@@ -12,8 +12,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/ui/UiSystem.h"
-#include "util/automation/ActionExecutor.h"
-#include "util/automation/GameProbe.h"
+#include "tooling/probes/ActionExecutor.h"
+#include "tooling/probes/GameProbe.h"
 
 namespace {
 

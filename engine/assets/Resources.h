@@ -18,11 +18,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/AudioClip.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture.h"
-#include "engine/audio/AudioClip.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/AudioClip.h"
+#include "engine/assets/AudioClip.h"
 
 namespace engine {
 

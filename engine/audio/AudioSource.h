@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/assets/AudioClip.h"
 #include "engine/assets/ComponentRegistry.h"
-#include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 
 namespace engine {

@@ -97,10 +97,20 @@ struct MaskedRayCallback : btCollisionWorld::ClosestRayResultCallback {
     bool triggers;
 };
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms: 4.4 MiB made up
+// front, where a level meets a few dozen pairs at once (a burst wall some hundreds). Smaller
+// pools; past them Bullet takes each one from the heap, which changes no result.
+btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{SmallPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -438,6 +448,7 @@ struct PhysicsWorld::Impl {
                 b.tfVersion = ver;
             }
             Rigidbody::Pending& pending = rb.PendingChanges();
+            if (!pending.Any()) continue;
             if (!b.followsTransform) {
                 bool touched = false;
                 if (pending.hasVelocity) {

@@ -5,7 +5,7 @@
 // it; headless runs leave it alone unless the UI system is asked to fill it there too.
 #pragma once
 
-#include "engine/ui/UiDrawList.h"
+#include "engine/render/UiDrawList.h"
 
 namespace engine {
 

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AudioClip.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture.h"
-#include "engine/audio/AudioClip.h"
 #include "frame/Singleton.h"
 
 /// Which folders a file search covers.

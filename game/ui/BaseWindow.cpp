@@ -88,6 +88,8 @@ void BaseWindow::ResetWindow() {
     transform()->SetLocalPosition(info ? info->openPos : Vec3(0));
     transform()->SetLocalScale(Vec3(1));
     SetAlpha(1);
+    if (engine::CanvasGroup* group = canvasGroup.Get())
+        group->SetBlocksRaycasts(true);  // a close may have cleared it
 }
 
 void BaseWindow::SetAlpha(float a) {

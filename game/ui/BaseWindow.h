@@ -77,7 +77,7 @@ public:
     void DoOpen();
     /// `needPlay` false skips the close animation and runs OnClose at once.
     void DoClose(bool needPlay);
-    /// Local position to openPos, scale 1, alpha 1.
+    /// Local position to openPos, scale 1, alpha 1, taking presses.
     void ResetWindow();
     void PlayOpenAnim();
     /// Ends a running open animation at once: the window stands as it ends (ResetWindow) and

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "frame/Send.h"
@@ -23,6 +24,12 @@ void LoadingWindow::InitCtrl() {
 
 void LoadingWindow::OnPreOpen() {
     Show(0);
+}
+
+void LoadingWindow::OnPreClose() {
+    // The screen over the main window has no controls: while it fades out, presses go through
+    // to the window under it, which stands whole from the start.
+    if (engine::CanvasGroup* group = canvasGroup.Get()) group->SetBlocksRaycasts(false);
 }
 
 void LoadingWindow::InitMsg() {

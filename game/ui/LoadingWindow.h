@@ -1,6 +1,7 @@
 // The loading screen, open in the loading state. While open it listens to LoadingProgress and
 // shows it: a filled bar at "Root/imgProgress" and a percentage text at "Root/txtProgress"
-// (template "ui/Win_LoadingWindow"). Each open starts from 0.
+// (template "ui/Win_LoadingWindow"). Each open starts from 0. While it fades out on close it
+// takes no presses: they reach the window under it.
 #pragma once
 
 #include "frame/Payload.h"
@@ -22,6 +23,7 @@ public:
 
     void InitCtrl() override;
     void OnPreOpen() override;
+    void OnPreClose() override;
     void InitMsg() override;
     void ClearMsg() override;
 

@@ -74,9 +74,10 @@ TEST(Program, QuittingDeliversTheQueuedSocialEvents) {
     // A run that never loses focus: the level start logged during start-up waits in the social
     // SDK's queue until the program quits, which counts as a pause and sends it.
     TempDir data;
-    const ProgramRun r = Start("", "--headless --script \"" SLINGSLICE_SOURCE_DIR
-                                   "/tests/automation/repro/quit_delivers_events.txt\" --data-dir \"" +
-                                       data.Path() + "\"");
+    const ProgramRun r =
+        Start("", "--headless --script \"" SLINGSLICE_SOURCE_DIR
+                  "/tests/tooling/automation/repro/quit_delivers_events.txt\" --data-dir \"" +
+                      data.Path() + "\"");
     ASSERT_EQ(r.code, 0) << r.output;
     std::ifstream in(data.File("analytics.jsonl"));
     std::vector<std::string> events;

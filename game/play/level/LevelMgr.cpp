@@ -75,17 +75,26 @@ void LevelMgr::m_Start() {
 void LevelMgr::LoadLevelTemplates() {
     for (int n = 1; n <= MAX_LEVEL; ++n) {
         const std::string path = "Prefab/Level" + std::to_string(n);
-        std::shared_ptr<engine::Template> tpl = engine::Resources::LoadTemplate(path);
-        if (tpl)
-            levelPrefabDic[n] = tpl;
+        if (engine::Resources::Exists(path))
+            levelPrefabDic[n] = LevelTemplate{path, nullptr, false};
         else
             engine::Log::Error("LevelMgr: no level template \"" + path + "\"");
     }
 }
 
+const engine::Template* LevelMgr::LevelTemplate::Get() {
+    if (!tried) {
+        tried = true;
+        tpl = engine::Resources::LoadTemplate(path);
+        if (!tpl) engine::Log::Error("LevelMgr: no level template \"" + path + "\"");
+    }
+    return tpl.get();
+}
+
 void LevelMgr::LoadLevel() {
     auto it = levelPrefabDic.find(m_level);
-    if (it == levelPrefabDic.end() || !it->second) {
+    const engine::Template* tpl = it == levelPrefabDic.end() ? nullptr : it->second.Get();
+    if (!tpl) {
         engine::Log::Error("LevelMgr: no template for level " + std::to_string(m_level) +
                            "; the level stays as it is");
         return;
@@ -93,7 +102,7 @@ void LevelMgr::LoadLevel() {
     engine::Time::SetTimeScale(1.0f);
     // The old level goes before the new one is built, so the two never share the scene.
     if (curLevelInfo) GameObjectPool::Instance()->NormalDestroy(curLevelInfo->ItemGO());
-    engine::GameObject* go = engine::Instantiate(*it->second);
+    engine::GameObject* go = engine::Instantiate(*tpl);
     if (!go) return;
     UseLevelObject(go);
 }

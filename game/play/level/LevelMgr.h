@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include "engine/assets/Template.h"
 #include "engine/core/GameObject.h"
@@ -46,7 +47,9 @@ public:
     void ClearMsg();
     /// Creates the environment ("Prefab/Env", pooled under "Env") unless it exists.
     void m_Start();
-    /// Loads "Prefab/Level1".."Prefab/Level3" into levelPrefabDic (missing ones are logged).
+    /// Enters "Prefab/Level1".."Prefab/Level3" into levelPrefabDic (missing files are logged and
+    /// left out). A level's file is read and parsed when that level is first built, so start-up
+    /// does not parse levels it never plays; a malformed file is logged then.
     void LoadLevelTemplates();
     /// (Re)builds level `Level` from its template; without one (logged) the level stays.
     void LoadLevel();
@@ -66,8 +69,16 @@ public:
     /// The environment object's transform (null before m_Start).
     engine::Transform* EnvTF() const { return m_envTF.Get(); }
 
+    /// A level template, parsed at its first use and kept from then on.
+    struct LevelTemplate {
+        std::string path;
+        std::shared_ptr<engine::Template> tpl;
+        bool tried = false;
+        /// The parsed template, or null (logged) when the file cannot be read or parsed.
+        const engine::Template* Get();
+    };
     /// Level templates under keys 1..MAX_LEVEL.
-    std::map<int, std::shared_ptr<engine::Template>> levelPrefabDic;
+    std::map<int, LevelTemplate> levelPrefabDic;
 
 private:
     friend class Singleton<LevelMgr>;

@@ -1,9 +1,10 @@
-#include "engine/audio/AudioClip.h"
+#include "engine/assets/AudioClip.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 using engine::AudioClip;
@@ -50,6 +51,37 @@ std::vector<uint8_t> MakeWav(uint16_t tag, uint16_t channels, uint32_t rate, uin
     return out;
 }
 
+/// An IMA ADPCM WAVE file: a 20-byte format chunk with its samples per block, then a "fact"
+/// chunk with the frame count when one is given.
+std::vector<uint8_t> MakeAdpcmWav(uint16_t channels, uint16_t blockAlign, uint16_t perBlock, int fact,
+                                  const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> body;
+    PutTag(body, "WAVE");
+    PutTag(body, "fmt ");
+    Put32(body, 20);
+    Put16(body, 0x11);
+    Put16(body, channels);
+    Put32(body, 22050);
+    Put32(body, 11100);
+    Put16(body, blockAlign);
+    Put16(body, 4);
+    Put16(body, 2);
+    Put16(body, perBlock);
+    if (fact >= 0) {
+        PutTag(body, "fact");
+        Put32(body, 4);
+        Put32(body, uint32_t(fact));
+    }
+    PutTag(body, "data");
+    Put32(body, uint32_t(data.size()));
+    body.insert(body.end(), data.begin(), data.end());
+    std::vector<uint8_t> out;
+    PutTag(out, "RIFF");
+    Put32(out, uint32_t(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
 }  // namespace
 
 TEST(AudioClipTest, DecodesPcm16StereoInterleaved) {
@@ -80,6 +112,36 @@ TEST(AudioClipTest, ConvertsPcm8AndFloat32To16Bit) {
     auto flt = AudioClip::FromWav("b", MakeWav(3, 1, 44100, 32, data));
     ASSERT_NE(flt, nullptr);
     EXPECT_EQ(flt->Samples(), (std::vector<int16_t>{0, 32767, -32767, 16384, 32767}));
+}
+
+TEST(AudioClipTest, DecodesImaAdpcmToItsFrameCount) {
+    // Two 8-byte blocks of 9 samples: the first starts at 100 and steps +11, -30, +4, -3.
+    const std::vector<uint8_t> blocks = {100, 0, 0, 0, 0xF7, 0x80, 0, 0, 0xF6, 0xFF, 0, 0, 0, 0, 0, 0};
+    struct Case {
+        const char* what;
+        int fact;
+        size_t frames;
+    } cases[] = {{"the fact chunk's count", 12, 12},
+                 {"no fact chunk: every block", -1, 18},
+                 {"a count past the data", 40, 18}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        auto clip = AudioClip::FromWav("adpcm", MakeAdpcmWav(1, 8, 9, c.fact, blocks), &why);
+        ASSERT_NE(clip, nullptr) << why;
+        EXPECT_EQ(clip->SampleRate(), 22050);
+        EXPECT_EQ(clip->FrameCount(), c.frames);
+        EXPECT_EQ(std::vector<int16_t>(clip->Samples().begin(), clip->Samples().begin() + 5),
+                  (std::vector<int16_t>{100, 111, 81, 85, 82}));
+        EXPECT_EQ(clip->Samples()[9], -10) << "the second block starts at its own header";
+    }
+    for (auto [blockAlign, perBlock] : {std::pair<uint16_t, uint16_t>{8, 10}, {10, 0}, {2, 0}}) {
+        SCOPED_TRACE(testing::Message() << blockAlign << "-byte blocks of " << perBlock);
+        std::string why;
+        EXPECT_EQ(AudioClip::FromWav("adpcm", MakeAdpcmWav(1, blockAlign, perBlock, -1, blocks), &why),
+                  nullptr);
+        EXPECT_NE(why.find("ADPCM"), std::string::npos) << why;
+    }
 }
 
 TEST(AudioClipTest, RefusesBadFilesWithAReason) {

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "automation/AutomationWorld.h"
 #include "data/LocalSave.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PrefStore.h"
@@ -29,8 +28,9 @@
 #include "progress/ShopMgr.h"
 #include "progress/SignMgr.h"
 #include "support/ExpectLog.h"
+#include "tooling/automation/AutomationWorld.h"
+#include "tooling/probes/ActionExecutor.h"
 #include "ui/PauseWindow.h"
-#include "util/automation/ActionExecutor.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "frame/CoDelegator.h"
 #include "frame/GameStateMgr.h"
 #include "frame/LoadSceneMgr.h"
@@ -220,6 +221,41 @@ TEST_F(SceneLoadTest, ASceneThatCannotLoadLeavesTheGameLoading) {
 
 // Under the fading loading screen the main window stands at once (nothing to fade in from);
 // opened from elsewhere it fades in as its template says.
+TEST_F(GameStateTest, TheFadingLoadingScreenLetsPressesThroughToTheMainWindow) {
+    const std::string start = "Win_MainWindow/Root/btnStart";
+    auto topAtStart = [&]() -> const engine::GameObject* {
+        engine::GameObject* button = engine::UiSystem::FindObject(start);
+        return button ? ui->ElementAt(engine::UiSystem::ScreenCenterOf(button)) : nullptr;
+    };
+    auto onStart = [&](const engine::GameObject* top) {
+        engine::GameObject* button = engine::UiSystem::FindObject(start);
+        return top && button && (top == button || top->transform()->IsChildOf(button->transform()));
+    };
+    MakeLevel();
+    // Twice: a loading screen opened again blocks presses again while it is open.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        states().SwitchState(GameState::Loading);
+        RunSeconds(0.1);
+        states().SwitchState(GameState::Main);
+        LoadingWindow* loading = LoadingWindow::Instance();
+        ASSERT_TRUE(loading && loading->canvasGroup);
+        eng->RunFrames(2);
+        EXPECT_TRUE(loading->gameObject()->ActiveSelf()) << "the loading screen is still fading out";
+        EXPECT_GT(loading->canvasGroup->Alpha(), 0.5f);
+        EXPECT_TRUE(onStart(topAtStart()));
+        ASSERT_TRUE(ui->ClickButton(start));
+        EXPECT_EQ(states().curState, GameState::Battle);
+        RunSeconds(0.5);
+    }
+    // While it is open, it takes the presses itself.
+    states().SwitchState(GameState::Loading);
+    eng->RunFrames(2);
+    const engine::GameObject* top = topAtStart();
+    const engine::Transform* loading = LoadingWindow::Instance()->transform();
+    EXPECT_TRUE(top && (top->transform() == loading || top->transform()->IsChildOf(loading)));
+}
+
 TEST_F(GameStateTest, TheMainWindowStandsAtOnceUnderTheLoadingScreen) {
     struct Case {
         GameState from;

@@ -14,9 +14,9 @@
 #include "frame/Launch.h"
 #include "play/level/GameObjectPool.h"
 #include "progress/SettingsMgr.h"
+#include "tooling/probes/GameProbe.h"
 #include "ui/GameOverWindow.h"
 #include "util/VibrateMgr.h"
-#include "util/automation/GameProbe.h"
 
 using engine::Vec3;
 

@@ -3,6 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
+
 #include "data/LocalSave.h"
 #include "engine/analytics/AnalyticsLog.h"
 #include "engine/core/GameObject.h"
@@ -10,6 +13,7 @@
 #include "play/level/LevelMgr.h"
 #include "support/ExpectLog.h"
 #include "support/GameFixture.h"
+#include "support/TempDir.h"
 #include "util/FBMgr.h"
 
 using engine::GameObject;
@@ -117,6 +121,36 @@ TEST_F(LevelMgrTest, MissingLevelTemplateLeavesTheLevelAsItIs) {
     EXPECT_EQ(mgr.Level(), 2);
     EXPECT_EQ(mgr.CurLevelInfo(), current);
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "no template for level 2"));
+}
+
+// Start-up parses only the level it builds: a damaged later level is found when it is reached,
+// and the finished level stays in place.
+TEST_F(LevelMgrTest, ADamagedLaterLevelIsReportedWhenReached) {
+    // The shipped tree, with a broken level 2.
+    TempDir root;
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::directory_iterator(SLINGSLICE_ASSETS_DIR))
+        if (entry.path().filename() != "Prefab")
+            fs::create_directory_symlink(entry.path(), root.File(entry.path().filename()));
+    fs::create_directory(root.File("Prefab"));
+    for (const auto& entry : fs::directory_iterator(fs::path(SLINGSLICE_ASSETS_DIR) / "Prefab"))
+        if (entry.path().filename() != "Level2.json")
+            fs::create_symlink(entry.path(), fs::path(root.File("Prefab")) / entry.path().filename());
+    std::ofstream(fs::path(root.File("Prefab")) / "Level2.json") << R"({ "name": "Level2", "children": [ )";
+    engine::Resources::SetRoot(root.Path());
+    LevelMgr& mgr = LevelMgr::Instance();
+    mgr.Init();  // nothing to say: level 1 is fine
+    LevelInfo* current = mgr.CurLevelInfo();
+    ASSERT_NE(current, nullptr);
+    {
+        ExpectLog bad(engine::LogLevel::Error, "[Prefab/Level2] malformed template");
+        ExpectLog noFile(engine::LogLevel::Error, "no level template \"Prefab/Level2\"");
+        ExpectLog none(engine::LogLevel::Error, "no template for level 2");
+        Send::SendMsg(SendType::LevelUp);
+    }
+    EXPECT_EQ(mgr.Level(), 2);
+    EXPECT_EQ(mgr.CurLevelInfo(), current);
+    engine::Resources::SetRoot("");
 }
 
 TEST_F(LevelMgrTest, GoldMessagesReachTheLevel) {

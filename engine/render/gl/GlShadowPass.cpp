@@ -1,0 +1,190 @@
+#include "engine/render/gl/GlShadowPass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/gl/GlDrawContext.h"
+#include "engine/render/gl/GlShaders.h"
+
+namespace engine::gl {
+
+bool GlShadowPass::Init(const std::string& versionLine, std::string* error) {
+    return BuildProgram(depth, versionLine, shaders::kDepthVs, shaders::kDepthFs, "shadow", error);
+}
+
+void GlShadowPass::Destroy() {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (tex) glDeleteTextures(1, &tex);
+    fbo = tex = 0;
+    DeleteProgram(depth);
+}
+
+// By default about one shadow texel per screen pixel along the screen's longer side: finer costs a
+// software rasteriser a lot and shows little. At most 2048 (16 MB of depth): a phone's screen
+// would ask for 4096, four times the memory, and the runway gains nothing.
+void GlShadowPass::ChooseSize(int width, int height) {
+    if (failed) {
+        size = 0;
+    } else if (request >= 0) {
+        size = request;
+    } else {
+        int edge = 1024;
+        while (edge < std::max(width, height) && edge < 2048)
+            edge *= 2;
+        size = edge;
+    }
+}
+
+bool GlShadowPass::Draw(const RenderFrame& f, GlDrawContext& ctx, Mat4& lightVp) {
+    const bool shadows = f.light.shadows && f.light.shadowStrength > 0 && size > 0;
+    float texel = 0;
+    if (shadows) {
+        EnsureMap();
+        if (size > 0) {
+            lightVp = LightMatrix(f, texel);
+            DrawCasters(f, ctx, lightVp);
+        }
+    }
+    return shadows && size > 0;
+}
+
+void GlShadowPass::EnsureMap() {
+    if (allocated == size) return;
+    if (!tex) glGenTextures(1, &tex);
+    if (!fbo) glGenFramebuffers(1, &fbo);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    // 16 bits of depth: over the light's some hundred units that is steps of a few millimetres,
+    // far below the bias, at half the memory and bandwidth of 24 (stored in 32) bits.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Warning("RENDER: the shadow map framebuffer is not complete; shadows are off");
+        failed = true;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    allocated = size;
+    signature[0].clear();
+}
+
+// An orthographic light view around the slice of the camera's view up to the shadow distance:
+// the box of that slice as the light sees it, its size rounded up to whole units (it changes only
+// when the camera turns) and its corner moved in whole texels, so shadow edges stay put while the
+// camera moves.
+Mat4 GlShadowPass::LightMatrix(const RenderFrame& f, float& texel) const {
+    const float d0 = f.nearClip, d1 = std::min(f.farClip, f.light.shadowDistance);
+    const float t = std::tan(glm::radians(f.fieldOfView) * 0.5f);
+    const Vec3 dir = glm::normalize(f.light.direction);
+    const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const Mat4 rot = glm::lookAt(Vec3(0), dir, up);
+    Vec3 lo(1e30f), hi(-1e30f);
+    for (float d : {d0, d1})
+        for (float sy : {-1.0f, 1.0f})
+            for (float sx : {-1.0f, 1.0f}) {
+                const Vec3 c = f.cameraPosition + f.cameraForward * d + f.cameraUp * (sy * d * t) +
+                               f.cameraRight * (sx * d * t * f.aspect);
+                const Vec3 l = Vec3(rot * Vec4(c, 1));
+                lo = glm::min(lo, l);
+                hi = glm::max(hi, l);
+            }
+    const float edge = static_cast<float>(std::max(1, size));
+    Vec2 extent(std::ceil(hi.x - lo.x + 1.0f), std::ceil(hi.y - lo.y + 1.0f));
+    const Vec2 texelSize = extent / edge;
+    const Vec2 centre((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
+    Vec2 corner = centre - extent * 0.5f;
+    corner = glm::floor(corner / texelSize) * texelSize;
+    texel = std::max(texelSize.x, texelSize.y);
+    // Light space looks down -z: distances are -z. Casters up to 60 units toward the light, outside
+    // the view, still shadow it.
+    const float nearDist = -hi.z - 60.0f, farDist = -lo.z + 1.0f;
+    const Mat4 proj =
+        glm::ortho(corner.x, corner.x + extent.x, corner.y, corner.y + extent.y, nearDist, farDist);
+    return proj * rot;
+}
+
+void GlShadowPass::DrawCasters(const RenderFrame& f, GlDrawContext& ctx, const Mat4& lightVp) {
+    // What the map shows: the light's view and every caster's mesh and placement. When that is
+    // what the map already holds (a still scene, a menu), the pass is skipped.
+    std::vector<float>& sig = signature[1];
+    sig.assign(&lightVp[0][0], &lightVp[0][0] + 16);
+    sig.push_back(static_cast<float>(size));
+    ctx.instances.list.clear();
+    for (const DrawItem& it : f.opaque)
+        if (it.kind == DrawItem::Kind::Mesh && it.castShadows) {
+            ctx.instances.list.emplace_back();
+            FillInstance(ctx.instances.list.back(), it);
+            sig.insert(sig.end(), &it.model[0][0], &it.model[0][0] + 16);
+            const uint64_t id = it.mesh->Id(), version = it.mesh->Version();
+            float words[4];
+            std::memcpy(words, &id, sizeof(id));
+            std::memcpy(words + 2, &version, sizeof(version));
+            sig.insert(sig.end(), words, words + 4);
+        }
+    if (sig.size() == signature[0].size() &&
+        std::memcmp(sig.data(), signature[0].data(), sig.size() * sizeof(float)) == 0)
+        return;
+    std::swap(signature[0], signature[1]);
+    if (ctx.instances.list.empty()) {
+        // Nothing casts: an all-clear map.
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, size, size);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    ctx.instances.Upload();
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, size, size);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(depth.id);
+    SetMat4(depth, "uViewProj", lightVp);
+    size_t i = 0, n = 0;
+    const DrawItem* runStart = nullptr;
+    auto flush = [&](size_t count) {
+        if (!count || !runStart) return;
+        GpuMesh* g = ctx.gpu.MeshFor(*runStart->mesh);
+        if (g) {
+            glBindVertexArray(g->vao);
+            ctx.instances.Bind(i);
+            ctx.DrawMesh(*g, count, true);
+        }
+        i += count;
+    };
+    for (const DrawItem& it : f.opaque) {
+        if (it.kind != DrawItem::Kind::Mesh || !it.castShadows) continue;
+        if (runStart && runStart->mesh != it.mesh) {
+            flush(n);
+            n = 0;
+        }
+        if (n == 0) runStart = &it;
+        ++n;
+    }
+    flush(n);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,60 @@
+// The shadow pass: the depth of every shadow-casting opaque mesh as the directional light sees
+// it, into a square 16-bit depth map that the scene pass samples. The light's view is an
+// orthographic box around the camera's view up to the shadow distance, moved in whole texels so
+// shadow edges stay put while the camera moves. The map is drawn again only when the light's view
+// or a caster (its mesh, version or placement) changed; else the last map is kept and the frame
+// counts no shadow triangles. Size: set by SetRequest (0 off), else from the screen (see
+// ChooseSize); a framebuffer the driver does not complete turns shadows off for good, with a
+// warning. Needs a current context.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/gl/GlProgram.h"
+
+namespace engine {
+struct RenderFrame;
+}  // namespace engine
+
+namespace engine::gl {
+
+struct GlDrawContext;
+
+class GlShadowPass {
+public:
+    bool Init(const std::string& versionLine, std::string* error);
+    void Destroy();
+
+    /// -1: the size follows the screen, 0: no shadows, else this many texels a side.
+    void SetRequest(int texels) { request = texels; }
+    int Request() const { return request; }
+    /// Picks this frame's map size for a screen of `width` x `height`.
+    void ChooseSize(int width, int height);
+    /// This frame's map edge in texels (0: none).
+    int Size() const { return size; }
+    /// The edge of the map allocated now (0: none yet).
+    int AllocatedSize() const { return allocated; }
+
+    /// Draws (or keeps) the map for `f` when its light casts shadows. True when the scene should
+    /// sample it, with `lightVp` set to the light's view-projection.
+    bool Draw(const RenderFrame& f, GlDrawContext& ctx, Mat4& lightVp);
+    /// The depth texture to sample (compare mode on, texture unit 0).
+    GLuint MapTexture() const { return tex; }
+
+private:
+    void EnsureMap();
+    Mat4 LightMatrix(const RenderFrame& f, float& texel) const;
+    void DrawCasters(const RenderFrame& f, GlDrawContext& ctx, const Mat4& lightVp);
+
+    Program depth;
+    GLuint fbo = 0, tex = 0;
+    int size = 0;      // in use this frame (0: none)
+    int request = -1;  // -1: from the screen size, 0: off, else this many texels
+    bool failed = false;
+    int allocated = 0;
+    std::vector<float> signature[2];  // [0] what the map holds, [1] this frame's
+};
+
+}  // namespace engine::gl
