@@ -54,6 +54,11 @@ public:
     /// must hold width * height bytes (else nothing changes and false is returned).
     bool SetAlphaPixels(int width, int height, std::vector<uint8_t> alpha);
 
+    /// The pixels to change in place (size and format stay); call MarkChanged() after, so that
+    /// renderers upload them again.
+    uint8_t* EditPixels() { return m_pixels.data(); }
+    void MarkChanged() { ++m_version; }
+
     /// Replaces size and content with the encoded picture in `bytes`. On failure the texture is
     /// unchanged, false is returned and `error` (when given) says why. Nothing is logged here.
     bool LoadImage(const std::vector<uint8_t>& bytes, std::string* error = nullptr);

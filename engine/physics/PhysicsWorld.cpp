@@ -30,7 +30,11 @@ using detail::ColliderEntry;
 
 namespace {
 
-PhysicsWorld* g_world = nullptr;
+/// The current engine's world, kept by the world itself (a look-up among the systems would do
+/// too, but colliders ask on every change).
+struct CurrentWorld {
+    PhysicsWorld* world = Engine::Get().GetSystem<PhysicsWorld>();
+};
 
 btVector3 ToBt(const Vec3& v) {
     return btVector3(v.x, v.y, v.z);
@@ -93,10 +97,20 @@ struct MaskedRayCallback : btCollisionWorld::ClosestRayResultCallback {
     bool triggers;
 };
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms: 4.4 MiB made up
+// front, where a level meets a few dozen pairs at once (a burst wall some hundreds). Smaller
+// pools; past them Bullet takes each one from the heap, which changes no result.
+btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{SmallPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -510,9 +524,9 @@ struct PhysicsWorld::Impl {
 };
 
 PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) {
-    g_world = this;
     // Pick up what is already in the scene.
     if (Engine::Exists()) {
+        Engine::Get().RunState<CurrentWorld>().world = this;
         for (Component* c : Scene::Current().AllComponents()) {
             if (!c || !c->IsEffective()) continue;
             if (auto* col = dynamic_cast<Collider*>(c))
@@ -525,11 +539,15 @@ PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) {
 
 PhysicsWorld::~PhysicsWorld() {
     m_impl.reset();
-    if (g_world == this) g_world = nullptr;
+    if (Engine::Exists()) {
+        // Found, never made: the systems may be going down around this one.
+        CurrentWorld* cw = Engine::Get().FindRunState<CurrentWorld>();
+        if (cw && cw->world == this) cw->world = nullptr;
+    }
 }
 
 PhysicsWorld* PhysicsWorld::Current() {
-    return g_world;
+    return Engine::Exists() ? Engine::Get().RunState<CurrentWorld>().world : nullptr;
 }
 
 uint64_t PhysicsWorld::StepCount() const {

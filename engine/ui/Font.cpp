@@ -9,13 +9,16 @@
 #include <stb_truetype.h>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 namespace {
 
-constexpr int kAtlasStart = 1024;
+// A phone's texts at 540x960 take a quarter of a 512 atlas at most (the shop, the sign-in list);
+// a larger screen's glyphs make it grow at its first frame.
+constexpr int kAtlasStart = 512;
 constexpr int kAtlasMax = 4096;
 constexpr int kPad = 1;
 // Sizes glyphs are rasterised at; a glyph is drawn at most this one step smaller.
@@ -23,9 +26,19 @@ constexpr int kLadder[] = {6,  8,  10, 12, 14, 16, 18, 20,  22,  24,  26,  28,  
                            48, 54, 60, 68, 76, 84, 96, 108, 120, 136, 152, 172, 192, 216, 240, 256};
 constexpr const char* kSystemDir = "/usr/share/fonts/truetype/dejavu/";
 
+/// The current engine's fonts: their atlases fill up and are drawn within one run.
+struct Fonts {
+    std::vector<std::weak_ptr<Font>> live;
+    std::shared_ptr<Font> defaults[2];
+    bool tried[2] = {false, false};
+};
+
+Fonts& TheFonts() {
+    return Engine::Get().RunState<Fonts>();
+}
+
 std::vector<std::weak_ptr<Font>>& LiveFonts() {
-    static std::vector<std::weak_ptr<Font>> fonts;
-    return fonts;
+    return TheFonts().live;
 }
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
@@ -44,9 +57,9 @@ struct Font::Impl {
     std::vector<uint8_t> data;
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, lineGap = 0;
-    // Atlas: coverage bytes, packed in shelves.
+    // Atlas: packed in shelves, straight into the atlas texture's coverage bytes (the only copy
+    // on this side).
     int size = kAtlasStart;
-    std::vector<uint8_t> coverage;
     int shelfX = 0, shelfY = 0, shelfH = 0;
     bool full = false;
     bool dirty = false;
@@ -78,6 +91,9 @@ bool Font::Init() {
     m_atlas = std::make_shared<Texture>(1, 1);
     m_atlas->SetName("font atlas");
     ResetAtlas(kAtlasStart);
+    // Counted as a reset: an atlas that runs full in its first frames grows at once.
+    m.everReset = true;
+    m.lastResetFrame = Time::FrameCount();
     return true;
 }
 
@@ -97,8 +113,9 @@ std::shared_ptr<Font> Font::LoadFile(const std::string& path) {
 }
 
 std::shared_ptr<Font> Font::Default(Face face) {
-    static std::shared_ptr<Font> fonts[2];
-    static bool tried[2] = {false, false};
+    Fonts& all = TheFonts();
+    std::shared_ptr<Font>* fonts = all.defaults;
+    bool* tried = all.tried;
     const int i = face == Face::Bold ? 1 : 0;
     if (fonts[i] || tried[i]) return fonts[i];
     tried[i] = true;
@@ -149,7 +166,7 @@ int Font::BakeSizeFor(float pixelSize) {
 void Font::ResetAtlas(int size) {
     Impl& m = *m_impl;
     m.size = size;
-    m.coverage.assign(static_cast<size_t>(size) * size, 0);
+    m_atlas->SetAlphaPixels(size, size, std::vector<uint8_t>(static_cast<size_t>(size) * size, 0));
     m.shelfX = m.shelfY = m.shelfH = 0;
     m.glyphs.clear();
     m.full = false;
@@ -186,8 +203,8 @@ Font::GlyphImage Font::Glyph(uint32_t cp, float pixelSize) {
         return none;
     }
     const int ax = m.shelfX + kPad, ay = m.shelfY + kPad;
-    stbtt_MakeGlyphBitmap(&m.info, m.coverage.data() + static_cast<size_t>(ay) * m.size + ax, w, h, m.size,
-                          scale, scale, index);
+    stbtt_MakeGlyphBitmap(&m.info, m_atlas->EditPixels() + static_cast<size_t>(ay) * m.size + ax, w, h,
+                          m.size, scale, scale, index);
     m.shelfX += w + kPad;
     m.shelfH = std::max(m.shelfH, h + kPad);
     m.dirty = true;
@@ -206,8 +223,7 @@ void Font::Flush() {
     Impl& m = *m_impl;
     if (!m.dirty) return;
     m.dirty = false;
-    // One coverage byte a texel: a quarter of what white RGBA texels would take.
-    m_atlas->SetAlphaPixels(m.size, m.size, m.coverage);
+    m_atlas->MarkChanged();
 }
 
 void Font::BeginFrameAll() {

@@ -3,8 +3,9 @@
 // them) into one shared atlas texture whose alpha is the glyph coverage (colour white).
 // Metrics are given for a font size in the caller's units (the em size).
 // Promises: a missing font file is logged once and gives nullptr; a full atlas is emptied and
-// refilled at the start of the next frame (growing it if that happens often), so glyphs that did
-// not fit are missing for one frame at most.
+// refilled at the start of the next frame (twice the size when it ran full within two seconds of
+// its last emptying or its making), so glyphs that did not fit are missing for one frame at most.
+// The atlas texture's pixels are the only copy of the glyphs on this side.
 #pragma once
 
 #include <cstdint>

@@ -133,8 +133,8 @@ void UiSystem::AdvanceTweens(float, float) {
         Layout();
 }
 
-// Runs only where the platform draws, before the renderer (whose system comes later).
-void UiSystem::Render() {
+// Runs only where the platform draws, in the phase before any system renders.
+void UiSystem::SubmitUi() {
     if (!m_fillsHeadless) BuildDrawList(CurrentUiDrawList());
 }
 

@@ -52,7 +52,6 @@ protected:
         CurrentUiDrawList().Clear();
     }
     void TearDown() override {
-        CurrentUiDrawList().Clear();
         eng.reset();
         platform.reset();
         unsetenv("SDL_VIDEODRIVER");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/render/UiLayer.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RichText.h"
@@ -154,4 +156,47 @@ TEST_F(UiTest, BestFitShrinksToTheRectangle) {
     EXPECT_GE(applied, 10);
     EXPECT_LE(text->TextExtent().x, 200.01f);
     EXPECT_EQ(text->Glyphs().front().pen.y, text->Glyphs().back().pen.y);  // still one line
+}
+
+TEST_F(UiTest, TheFontAtlasHoldsItsGlyphsOnceAndGrowsWhenItRunsFullEarly) {
+    auto font = Font::LoadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_NE(font, nullptr) << "DejaVu Sans is needed (fonts-dejavu-core)";
+    const Texture* atlas = font->Atlas();
+    const int start = atlas->Width();
+    EXPECT_EQ(atlas->PixelFormat(), Texture::Format::Alpha8);
+    EXPECT_EQ(atlas->Pixels().size(), static_cast<size_t>(start) * static_cast<size_t>(start));
+
+    // A glyph is drawn straight into the texture's pixels; the flush tells renderers.
+    const uint64_t before = atlas->Version();
+    const Font::GlyphImage a = font->Glyph('A', 40);
+    ASSERT_TRUE(a.valid);
+    Font::FlushAll();
+    EXPECT_GT(atlas->Version(), before);
+    const int cx = static_cast<int>((a.uvMin.x + a.uvMax.x) / 2 * static_cast<float>(start));
+    const int cy = static_cast<int>((1 - (a.uvMin.y + a.uvMax.y) / 2) * static_cast<float>(start));
+    int covered = 0;
+    for (int y = cy - 3; y <= cy + 3; ++y)
+        for (int x = cx - 3; x <= cx + 3; ++x)
+            covered += (atlas->GetPixel(x, y) & 0xFF) > 0;
+    EXPECT_GT(covered, 0) << "the middle of an A has ink";
+
+    // Filled in its first frames (big glyphs of many letters): emptied and grown at the next
+    // frame, and then everything fits.
+    auto fill = [&] {
+        int missing = 0;
+        for (uint32_t c = 'A'; c <= 'Z'; ++c)
+            for (float size : {256.0f, 216.0f})
+                missing += !font->Glyph(c, size).valid;
+        return missing;
+    };
+    EXPECT_GT(fill(), 0) << "the first atlas is too small for 52 big glyphs";
+    Font::BeginFrameAll();
+    EXPECT_EQ(atlas->Width(), start * 2);
+    EXPECT_TRUE(std::all_of(atlas->Pixels().begin(), atlas->Pixels().end(), [](uint8_t v) { return v == 0; }))
+        << "the emptied atlas holds nothing of the old glyphs";
+    int frames = 0;
+    while (fill() > 0 && frames++ < 4)
+        Font::BeginFrameAll();
+    EXPECT_LE(atlas->Width(), 4096);
+    EXPECT_EQ(fill(), 0);
 }
