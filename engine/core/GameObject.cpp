@@ -57,6 +57,7 @@ void GameObject::RefreshActiveInHierarchy() {
 
 void GameObject::SetActive(bool active) {
     if (m_activeSelf == active || !IsAlive()) return;
+    m_scene->NoteUiChange();
     const bool was = ActiveInHierarchy();
     m_activeSelf = active;
     RefreshActiveInHierarchy();

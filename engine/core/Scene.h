@@ -72,6 +72,12 @@ public:
     void NotePhysicsTransformChange() { ++m_physicsTransformChanges; }
     uint64_t LayerChanges() const { return m_layerChanges; }
     void NoteLayerChange() { ++m_layerChanges; }
+    /// Goes up at every change the UI layout may read: a move of a transform it laid out
+    /// (Transform::WatchForUi), an object made, destroyed, reparented, switched on or off, a
+    /// component added, destroyed, enabled or disabled, and the rectangle and canvas settings
+    /// (Component::NoteUiChange). While it stands still, a layout would place nothing anew.
+    uint64_t UiChanges() const { return m_uiChanges; }
+    void NoteUiChange() { ++m_uiChanges; }
     /// Every live component, in creation order (entries may be null inside a frame).
     const std::vector<Component*>& AllComponents() const { return m_components; }
 
@@ -106,6 +112,7 @@ private:
     uint64_t m_transformChanges = 0;
     uint64_t m_physicsTransformChanges = 0;
     uint64_t m_layerChanges = 0;
+    uint64_t m_uiChanges = 0;
     bool m_componentsDirty = false;
 };
 
