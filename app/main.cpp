@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "engine/analytics/AnalyticsLog.h"
-#include "engine/assets/DataFolder.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/platform/CommandLine.h"
+#include "engine/platform/ProgramFolders.h"
 #include "engine/platform/StandardSystems.h"
 #include "engine/platform/Vibration.h"
 #include "engine/prefs/PrefStore.h"
@@ -116,14 +116,14 @@ std::string ResidentReport() {
 int main(int argc, char** argv) {
     using namespace engine;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const CommandLineResult parsed = ParseCommandLine(args);
+    const app::CommandLineResult parsed = app::ParseCommandLine(args);
     if (!parsed.Ok()) {
         std::fprintf(stderr, "slingslice: %s (see --help)\n", parsed.error.c_str());
         return 2;
     }
-    const CommandLineOptions& opt = parsed.options;
+    const app::CommandLineOptions& opt = parsed.options;
     if (opt.help) {
-        std::fputs(CommandLineUsage("slingslice").c_str(), stdout);
+        std::fputs(app::CommandLineUsage("slingslice").c_str(), stdout);
         return 0;
     }
     if (opt.version) {
@@ -141,9 +141,7 @@ int main(int argc, char** argv) {
     }
     const std::string scene = opt.scene.empty() ? kDefaultScene : opt.scene;
     // Asked of the resource loader, which also refuses a name that would leave the folder.
-    Resources::SetRoot(assetsDir);
-    const bool hasScene = Resources::Exists(SceneLoader::kFolder + scene);
-    Resources::SetRoot("");  // from here on the engine's configuration names the folder
+    const bool hasScene = Resources::ExistsUnder(assetsDir, SceneLoader::kFolder + scene);
     if (!hasScene) {
         std::fprintf(stderr, "slingslice: the assets folder \"%s\" has no scene \"%s\" (Scenes/%s.json)\n",
                      assetsDir.c_str(), scene.c_str(), scene.c_str());
@@ -151,7 +149,7 @@ int main(int argc, char** argv) {
     }
 
     // The files automation reads and writes, before the data folder is made.
-    if (!Automation::CheckFiles(AutomationOptions::From(opt, !opt.headless), error)) {
+    if (!Automation::CheckFiles(opt.automation, error)) {
         std::fprintf(stderr, "slingslice: %s\n", error.c_str());
         return 1;
     }
@@ -172,7 +170,6 @@ int main(int argc, char** argv) {
                      why.c_str());
         return 1;
     }
-    DataFolder::Set(dataDir);
     Log::OpenFile((std::filesystem::path(dataDir) / "slingslice.log").string());
     if (!dataDirWarning.empty()) Log::Warning(dataDirWarning);
 
@@ -201,7 +198,7 @@ int main(int argc, char** argv) {
     // Physics, tweens, UI and input in frame order, with the pointer's world picker; the renderer
     // (added below) draws last.
     InstallStandardSystems(eng, assetsDir);
-    Automation automation(AutomationOptions::From(opt, !opt.headless));
+    Automation automation(opt.automation);
     if (!automation.Prepare(eng, dataDir, error)) {
         std::fprintf(stderr, "slingslice: %s\n", error.c_str());
         return 1;
@@ -244,7 +241,7 @@ int main(int argc, char** argv) {
         auto rumble = SdlRumble::Open();
         Log::Info("VIBRATION: " + rumble->Name());
         Vibration::Install(std::move(rumble));
-        if (!opt.record.empty()) {
+        if (!opt.automation.record.empty()) {
             pointerTap = std::make_unique<SdlPointerTap>();
             recordingPlatform = std::make_unique<RecordingPlatform>(
                 *platform, eng, [&pointerTap] { return pointerTap->Take(); },

@@ -27,11 +27,12 @@ foreach(dir glm nlohmann)
 endforeach()
 
 # Of the tools layer only the probes, which the page's own probes (app/web/WebProbes.cpp) read:
-# scripts, recordings, the autoplayer and the checks stay with the desktop program.
+# scripts, recordings, the autoplayer and the checks stay with the desktop program, and so do the
+# engine's platform that records a session and the search for the program's folders.
 file(GLOB_RECURSE web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*.cpp ${CMAKE_SOURCE_DIR}/game/*.cpp
      ${CMAKE_SOURCE_DIR}/tooling/probes/*.cpp ${CMAKE_SOURCE_DIR}/engine/platform/web/*.c
      ${CMAKE_SOURCE_DIR}/app/web/*.cpp)
-list(FILTER web_sources EXCLUDE REGEX "/engine/platform/sdl/")
+list(FILTER web_sources EXCLUDE REGEX "/engine/platform/(sdl/|RecordingPlatform\\.cpp$|ProgramFolders\\.cpp$)")
 
 add_executable(slingslice ${web_sources})
 set_target_properties(slingslice PROPERTIES SUFFIX ".html")

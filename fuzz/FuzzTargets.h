@@ -217,15 +217,6 @@ inline bool AsksForHugeAllocation(const engine::TemplateNode& node) {
     return false;
 }
 
-/// Undoes what running game code leaves in process-wide state.
-inline void ResetWorldState() {
-    ResetSingletonsForTest();
-    engine::Time::Reset();
-    engine::Time::SetTimeScale(1.0f);
-    engine::PrefStore::Shared().Close();
-    engine::Resources::SetRoot("");
-}
-
 }  // namespace detail
 
 /// The preference-file reader. Checks, whatever the bytes:
@@ -313,18 +304,15 @@ namespace detail {
 class TemplateWorld {
 public:
     TemplateWorld() {
-        engine::PhysicsSettings::Load(std::string(SLINGSLICE_ASSETS_DIR) + "/settings/physics.json");
         engine::EngineConfig cfg;
         cfg.assetsDir = SLINGSLICE_ASSETS_DIR;
         m_engine = std::make_unique<engine::Engine>(cfg);
+        engine::PhysicsSettings::Load(std::string(SLINGSLICE_ASSETS_DIR) + "/settings/physics.json");
         m_engine->AddSystem(std::make_unique<engine::InputSystem>());
         m_engine->AddSystem(std::make_unique<engine::UiSystem>());
         m_engine->AddSystem(std::make_unique<engine::PhysicsWorld>());
         m_tweens = m_engine->AddSystem(std::make_unique<engine::TweenSystem>());
-    }
-    ~TemplateWorld() {
-        m_engine.reset();
-        engine::PhysicsSettings::ResetToDefaults();
+        m_mark = m_engine->RunStateMark();
     }
     TemplateWorld(const TemplateWorld&) = delete;
     TemplateWorld& operator=(const TemplateWorld&) = delete;
@@ -344,7 +332,10 @@ public:
         m_engine->pauseListeners.clear();
         m_engine->SetScreenSize(m_engine->config().screenWidth, m_engine->config().screenHeight);
         scene.SetName("");
-        engine::Time::Reset();
+        // What the input's run made (the game's managers, the prefs it opened) goes; the world's
+        // own set-up stays.
+        m_engine->DropRunStatesAfter(m_mark);
+        m_engine->time() = engine::Time::State{};
         return scene.ObjectCount() == 0 && m_engine->routines().RunningCount() == 0 &&
                m_tweens->ActiveCount() == 0 && !m_engine->QuitRequested();
     }
@@ -352,6 +343,7 @@ public:
 private:
     std::unique_ptr<engine::Engine> m_engine;
     engine::TweenSystem* m_tweens = nullptr;
+    size_t m_mark = 0;
 };
 
 inline bool& KeepsTemplateWorld() {
@@ -381,13 +373,13 @@ inline void KeepTemplateEngine(bool keep) {
 inline std::string TemplateBytes(std::string_view bytes) {
     engine::LogCapture quiet;
     std::string failure;
-    detail::ResetWorldState();
     std::unique_ptr<detail::TemplateWorld> own;
     std::unique_ptr<detail::TemplateWorld>& world =
         detail::KeepsTemplateWorld() ? detail::KeptTemplateWorld() : own;
     try {
         if (!world) world = std::make_unique<detail::TemplateWorld>();
         engine::Engine& eng = world->Engine();
+        engine::Engine::Scope current(eng);
         auto tpl = engine::Template::Parse("Fuzz/Input", std::string(bytes));
         if (tpl && !detail::AsksForHugeAllocation(tpl->Root())) {
             engine::GameObject* root = engine::Instantiate(*tpl);
@@ -397,8 +389,6 @@ inline std::string TemplateBytes(std::string_view bytes) {
             if (root && root->IsAlive()) engine::Destroy(root);
             eng.RunFrame();
         }
-        // Singletons may hold handlers and references into the scene: drop them with the scene.
-        ResetSingletonsForTest();
         if (!world->Clear()) world.reset();
     } catch (const std::exception& ex) {
         failure = std::string("an exception left the engine: ") + ex.what();
@@ -408,7 +398,6 @@ inline std::string TemplateBytes(std::string_view bytes) {
         world.reset();
     }
     own.reset();
-    detail::ResetWorldState();
     return failure;
 }
 
@@ -423,9 +412,8 @@ inline std::string NameMapBytes(std::string_view bytes) {
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         if (!out) return "cannot write the scratch name map";
     }
+    engine::Engine run;  // a fresh run: no map read yet, nothing cached
     engine::Resources::SetRoot(folder);
-    engine::Resources::ClearCache();
-    ResourceManager::ResetForTest();
 
     std::string failure;
     std::map<std::string, std::string> expected;
@@ -445,9 +433,6 @@ inline std::string NameMapBytes(std::string_view bytes) {
                ResourceManager::GetValue(text)) {
         failure = "an unusable name map still gives paths";
     }
-    ResourceManager::ResetForTest();
-    engine::Resources::SetRoot("");
-    engine::Resources::ClearCache();
     return failure;
 }
 

@@ -28,7 +28,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/platform/CommandLine.h"
+#include "engine/platform/ProgramFolders.h"
 #include "play/level/LevelMgr.h"
 #include "tooling/automation/AutoPlayer.h"
 #include "tooling/automation/ForkRunner.h"

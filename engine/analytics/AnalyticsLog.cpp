@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -16,8 +17,7 @@ struct State {
     bool reportedFailure = false;
 };
 State& St() {
-    static State s;
-    return s;
+    return Engine::Get().RunState<State>();
 }
 
 std::string IsoNow() {

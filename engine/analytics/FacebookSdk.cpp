@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/analytics/AnalyticsLog.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 namespace {
@@ -12,8 +13,7 @@ struct State {
     std::function<void(bool)> onGameShown;
 };
 State& St() {
-    static State s;
-    return s;
+    return Engine::Get().RunState<State>();
 }
 
 nlohmann::json ToJson(const AppEventValue& v) {

@@ -1,10 +1,16 @@
 #include "engine/analytics/GameAnalytics.h"
 
 #include "engine/analytics/AnalyticsLog.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 namespace {
-bool g_initialized = false;
+struct State {
+    bool initialized = false;
+};
+bool& Initialized() {
+    return Engine::Get().RunState<State>().initialized;
+}
 
 const char* StatusName(GAProgressionStatus s) {
     switch (s) {
@@ -22,13 +28,13 @@ const char* StatusName(GAProgressionStatus s) {
 }  // namespace
 
 void GameAnalytics::Initialize() {
-    if (g_initialized) return;
-    g_initialized = true;
+    if (Initialized()) return;
+    Initialized() = true;
     AnalyticsLog::Append("GameAnalytics", {{"event", "Initialize"}});
 }
 
 bool GameAnalytics::IsInitialized() {
-    return g_initialized;
+    return Initialized();
 }
 
 void GameAnalytics::NewProgressionEvent(GAProgressionStatus status, const std::string& progression01) {
@@ -36,12 +42,12 @@ void GameAnalytics::NewProgressionEvent(GAProgressionStatus status, const std::s
                           {"status", StatusName(status)},
                           {"statusValue", static_cast<int>(status)},
                           {"progression01", progression01}};
-    if (!g_initialized) rec["beforeInitialize"] = true;
+    if (!Initialized()) rec["beforeInitialize"] = true;
     AnalyticsLog::Append("GameAnalytics", std::move(rec));
 }
 
 void GameAnalytics::ResetForTest() {
-    g_initialized = false;
+    Initialized() = false;
 }
 
 }  // namespace engine

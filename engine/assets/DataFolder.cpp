@@ -4,20 +4,23 @@
 
 namespace engine {
 namespace {
-std::string& Folder() {
-    static std::string folder;
-    return folder;
-}
+/// The folder the current engine's run was told to use, over its configured one.
+struct ChosenFolder {
+    std::string dir;
+};
 }  // namespace
 
 std::string DataFolder::Get() {
-    if (!Folder().empty()) return Folder();
-    if (Engine::Exists() && !Engine::Get().config().dataDir.empty()) return Engine::Get().config().dataDir;
+    if (!Engine::Exists()) return "data";
+    Engine& e = Engine::Get();
+    const std::string& chosen = e.RunState<ChosenFolder>().dir;
+    if (!chosen.empty()) return chosen;
+    if (!e.config().dataDir.empty()) return e.config().dataDir;
     return "data";
 }
 
 void DataFolder::Set(const std::string& dir) {
-    Folder() = dir;
+    Engine::Get().RunState<ChosenFolder>().dir = dir;
 }
 
 }  // namespace engine

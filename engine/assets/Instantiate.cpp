@@ -9,6 +9,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TemplateFields.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -399,9 +400,11 @@ private:
 };
 
 /// Roots made while another construction was open; their hooks run when it closes.
+struct DeferredRoots {
+    std::vector<Ref<GameObject>> roots;
+};
 std::vector<Ref<GameObject>>& Deferred() {
-    static std::vector<Ref<GameObject>> roots;
-    return roots;
+    return Engine::Get().RunState<DeferredRoots>().roots;
 }
 
 void FinishConstruction(Scene& scene, const std::vector<GameObject*>& roots, bool nested) {

@@ -38,9 +38,9 @@ struct Cache {
     }
 };
 
+/// The current engine's loaded resources (textures and clips belong to one run's devices).
 Cache& TheCache() {
-    static Cache cache;
-    return cache;
+    return Engine::Get().RunState<Cache>();
 }
 
 /// The cache, emptied first when the effective root changed since it was filled.
@@ -103,9 +103,10 @@ void Resources::SetRoot(const std::string& dir) {
 }
 
 std::string Resources::Root() {
+    if (!Engine::Exists()) return std::string();
     const Cache& c = TheCache();
     if (c.explicitRoot) return *c.explicitRoot;
-    return Engine::Exists() ? Engine::Get().config().assetsDir : std::string();
+    return Engine::Get().config().assetsDir;
 }
 
 bool Resources::CheckPath(const std::string& path) {
@@ -224,8 +225,11 @@ std::shared_ptr<Sprite> Resources::LoadSprite(const std::string& path) {
 }
 
 bool Resources::Exists(const std::string& path) {
+    return ExistsUnder(Root(), path);
+}
+
+bool Resources::ExistsUnder(const std::string& root, const std::string& path) {
     if (!CheckPath(path)) return false;
-    const std::string root = Root();
     if (root.empty()) return false;
     for (const char* ext : {".json", ".txt", ".wav", ".ogg", ".png"})
         if (IsFile(fs::path(root) / (path + ext))) return true;

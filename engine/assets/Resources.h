@@ -47,6 +47,8 @@ public:
 
     /// Whether some resource of any kind exists at `path`.
     static bool Exists(const std::string& path);
+    /// Exists, below `root` instead of the current root; needs no engine.
+    static bool ExistsUnder(const std::string& root, const std::string& path);
     /// Whether `path` is a well-formed resource path (relative, no "..", no empty parts); logs
     /// the refusal when it is not.
     static bool CheckPath(const std::string& path);

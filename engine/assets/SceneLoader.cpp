@@ -44,9 +44,11 @@ namespace {
 /// unloading it causes.
 class SceneLoadHost final : public Component {};
 
+struct HostSlot {
+    Ref<SceneLoadHost> host;
+};
 Ref<SceneLoadHost>& HostRef() {
-    static Ref<SceneLoadHost> host;
-    return host;
+    return Engine::Get().RunState<HostSlot>().host;
 }
 
 SceneLoadHost* Host() {

@@ -1,26 +1,25 @@
 #include "engine/audio/AudioDevice.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 namespace {
-std::unique_ptr<AudioDevice>& Installed() {
-    static std::unique_ptr<AudioDevice> device;
-    return device;
-}
-SilentAudioDevice& Fallback() {
-    static SilentAudioDevice silent;
-    return silent;
-}
+/// The current engine's sound output: the installed device, else a silent one.
+struct Devices {
+    std::unique_ptr<AudioDevice> installed;
+    SilentAudioDevice silent;
+};
 }  // namespace
 
 AudioDevice& AudioDevice::Current() {
-    if (Installed()) return *Installed();
-    return Fallback();
+    Devices& d = Engine::Get().RunState<Devices>();
+    if (d.installed) return *d.installed;
+    return d.silent;
 }
 
 void AudioDevice::Install(std::unique_ptr<AudioDevice> device) {
-    Installed() = std::move(device);
+    Engine::Get().RunState<Devices>().installed = std::move(device);
 }
 
 void SilentAudioDevice::Sync() {

@@ -5,6 +5,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/TemplateFields.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -12,9 +13,12 @@ namespace engine {
 REGISTER_COMPONENT(AudioSource);
 
 namespace {
+/// Sound groups are numbered per run.
+struct GroupCounter {
+    uint64_t next = 1;
+};
 uint64_t NextGroup() {
-    static uint64_t next = 1;
-    return next++;
+    return Engine::Get().RunState<GroupCounter>().next++;
 }
 AudioMixer& Mixer() {
     AudioDevice& d = AudioDevice::Current();

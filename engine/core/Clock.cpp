@@ -5,25 +5,33 @@
 #include <ctime>
 #include <map>
 
+#include "engine/core/Engine.h"
+
 namespace engine {
 namespace {
-std::optional<Clock::TimePoint>& Override() {
-    static std::optional<Clock::TimePoint> tp;
-    return tp;
+struct ClockOverride {
+    std::optional<Clock::TimePoint> tp;
+};
+
+/// The current engine's override; with no engine, the real clock runs.
+std::optional<Clock::TimePoint>* Override() {
+    return Engine::Exists() ? &Engine::Get().RunState<ClockOverride>().tp : nullptr;
 }
 }  // namespace
 
 Clock::TimePoint Clock::Now() {
-    return Override() ? *Override() : std::chrono::system_clock::now();
+    const std::optional<TimePoint>* o = Override();
+    return o && *o ? **o : std::chrono::system_clock::now();
 }
 void Clock::SetNowForTest(TimePoint tp) {
-    Override() = tp;
+    Engine::Get().RunState<ClockOverride>().tp = tp;
 }
 void Clock::ClearNowForTest() {
-    Override().reset();
+    if (auto* o = Override()) o->reset();
 }
 bool Clock::IsOverridden() {
-    return Override().has_value();
+    const std::optional<TimePoint>* o = Override();
+    return o && o->has_value();
 }
 
 Clock::TimePoint Clock::FromLocal(int year, int month, int day, int hour, int minute, int second) {

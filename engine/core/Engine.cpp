@@ -9,7 +9,8 @@
 
 namespace engine {
 namespace {
-Engine* g_engine = nullptr;
+// The current engine of each thread (see Engine.h for the rule).
+thread_local Engine* t_current = nullptr;
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 constexpr int kMaxStepsPerFrame = 8;
 // Accumulated scaled time may fall a hair short of a whole step through rounding; this much
@@ -21,22 +22,37 @@ Engine::Engine(EngineConfig config)
     : m_config(std::move(config)),
       m_screenWidth(m_config.screenWidth),
       m_screenHeight(m_config.screenHeight) {
-    if (g_engine) throw std::logic_error("an Engine already exists");
-    g_engine = this;
-    Time::Reset();
+    t_current = this;
 }
 
 Engine::~Engine() {
-    if (g_engine == this) g_engine = nullptr;
+    // Current for the whole teardown, members included (the guard, declared first, gives the
+    // thread its previous engine back last).
+    m_teardown.previous = t_current == this ? nullptr : t_current;
+    t_current = this;
+    // The game's managers go while the scene they point into still stands.
+    m_states.Clear();
+}
+
+Engine::TeardownGuard::~TeardownGuard() {
+    t_current = previous;
 }
 
 Engine& Engine::Get() {
-    if (!g_engine) throw std::logic_error("no Engine exists");
-    return *g_engine;
+    if (!t_current) throw std::logic_error("no Engine exists");
+    return *t_current;
 }
 
 bool Engine::Exists() {
-    return g_engine != nullptr;
+    return t_current != nullptr;
+}
+
+Engine::Scope::Scope(Engine& engine) : m_previous(t_current) {
+    t_current = &engine;
+}
+
+Engine::Scope::~Scope() {
+    t_current = m_previous;
 }
 
 void Engine::SetScreenSize(int w, int h) {
@@ -63,7 +79,13 @@ void Engine::NotifySceneLoaded() {
 }
 
 void Engine::RunFrame(double unscaledDelta) {
-    Time::State& t = Time::Raw();
+    if (t_current == this) return RunFrameAsCurrent(unscaledDelta);
+    Scope scope(*this);
+    RunFrameAsCurrent(unscaledDelta);
+}
+
+void Engine::RunFrameAsCurrent(double unscaledDelta) {
+    Time::State& t = m_time;
     // 1. platform events
     if (m_platform) m_platform->PollEvents(*this);
     // 2. clock
@@ -101,8 +123,10 @@ void Engine::RunFrame(double unscaledDelta) {
         s->AdvanceTweens(static_cast<float>(t.scaledDelta), static_cast<float>(dt));
     // 8. release what was destroyed
     m_scene.ReleaseDestroyed();
-    // 9. render, present
+    // 9. the UI's draw list to the renderer, 10. render, present
     if (m_platform && m_platform->Draws()) {
+        for (auto& s : m_systems)
+            s->SubmitUi();
         for (auto& s : m_systems)
             s->Render();
         m_platform->Present(*this);
@@ -110,11 +134,13 @@ void Engine::RunFrame(double unscaledDelta) {
 }
 
 void Engine::RunFrames(int n) {
+    Scope scope(*this);
     for (int i = 0; i < n && !m_quit; ++i)
         RunFrame();
 }
 
 bool Engine::RunUntil(const std::function<bool()>& done, int maxFrames) {
+    Scope scope(*this);
     for (int i = 0; i < maxFrames; ++i) {
         if (done()) return true;
         RunFrame();

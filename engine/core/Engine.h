@@ -1,5 +1,18 @@
-// The engine instance and its main loop. One Engine exists at a time; it owns the scene and the
-// routine scheduler, and drives the frame in this order:
+// The engine instance and its main loop. An Engine owns the whole of one run: the scene, the
+// routine scheduler, the frame clock, its systems and every other per-run piece (RunStates), so
+// engines can run one after the other, or side by side in threads, without resetting anything.
+//
+// The current engine: the static facades (Time, Input, Random, PrefStore::Shared, Scene::Current
+// and the rest) reach the current engine of the calling thread. The rule:
+//   - constructing an Engine makes it the current engine of its thread;
+//   - RunFrame/RunFrames/RunUntil and the destructor make their engine current while they run,
+//     and give the previous one back afterwards;
+//   - destroying the current engine leaves its thread with none;
+//   - code that works on an engine from outside its frames (setting up a test world, a tool that
+//     drives several engines from one thread) makes it current with an Engine::Scope.
+// A thread never sees another thread's engine; with none current, Engine::Get() throws.
+//
+// It drives the frame in this order:
 //   1. platform events (pointer, focus, size)      -> Platform::PollEvents
 //   2. clock: unscaled delta (capped), scaled delta
 //   3. physics steps: for each whole 0.02 s of scaled time: every FixedUpdate, then each system's
@@ -9,7 +22,8 @@
 //   6. routines resume
 //   7. tweens advance                                -> FrameSystem::AdvanceTweens
 //   8. destroyed objects are released
-//   9. render and present (desktop only)            -> FrameSystem::Render, Platform::Present
+//   9. the UI hands its draw list to the renderer    -> FrameSystem::SubmitUi (desktop only)
+//  10. render and present (desktop only)            -> FrameSystem::Render, Platform::Present
 // Modules (physics, input, tweens, rendering) plug in as FrameSystems.
 #pragma once
 
@@ -19,7 +33,9 @@
 #include <vector>
 
 #include "engine/core/RoutineScheduler.h"
+#include "engine/core/RunStates.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 
@@ -32,6 +48,9 @@ public:
     virtual void PhysicsStep(float /*fixedStep*/) {}
     virtual void DispatchPointer() {}
     virtual void AdvanceTweens(float /*scaledDelta*/, float /*unscaledDelta*/) {}
+    /// Hands this frame's UI draw list to the renderer; every system's SubmitUi runs before any
+    /// system's Render, whatever order they were added in.
+    virtual void SubmitUi() {}
     virtual void Render() {}
     /// Called when a scene load replaced the loaded scene.
     virtual void OnSceneLoaded() {}
@@ -51,12 +70,42 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    /// The engine of this process; throws when there is none.
+    /// The current engine of this thread (see the rule above); throws when there is none.
     static Engine& Get();
     static bool Exists();
 
+    /// Makes an engine current on this thread for the scope's life, then gives the previous
+    /// one back.
+    class Scope {
+    public:
+        explicit Scope(Engine& engine);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        Engine* m_previous;
+    };
+
     Scene& scene() { return m_scene; }
     RoutineScheduler& routines() { return m_routines; }
+    /// The frame clock of this run (what Time reads).
+    Time::State& time() { return m_time; }
+    /// This engine's one T of per-run state, made on first use.
+    template <class T>
+    T& RunState() {
+        return m_states.Get<T>();
+    }
+    /// This engine's T if one was made, else nullptr.
+    template <class T>
+    T* FindRunState() const {
+        return m_states.Find<T>();
+    }
+    /// For a tool that reuses one engine for many short runs (a fuzz target): a mark of the run
+    /// states made so far, and the undoing of every one made after it (the game's managers, say),
+    /// as if the run since the mark had never happened to them.
+    size_t RunStateMark() const { return m_states.Mark(); }
+    void DropRunStatesAfter(size_t mark) { m_states.ClearAfter(mark); }
     const EngineConfig& config() const { return m_config; }
 
     /// Screen size in pixels (the window's drawable size; headless: the default size).
@@ -109,8 +158,19 @@ public:
     void NotifySceneLoaded();
 
 private:
+    void RunFrameAsCurrent(double unscaledDelta);
+
     // Declaration order is teardown order reversed: the scene goes first (its components may still
-    // call their systems while they are freed), then routines, then systems.
+    // call their systems while they are freed), then routines, then systems. The run states are
+    // emptied before all of them (the game's managers hold handlers into the scene) and once
+    // more last, for anything the teardown asked for again.
+    struct TeardownGuard {
+        Engine* previous = nullptr;
+        ~TeardownGuard();
+    };
+    TeardownGuard m_teardown;
+    RunStates m_states;
+    Time::State m_time;
     EngineConfig m_config;
     std::vector<std::unique_ptr<FrameSystem>> m_systems;
     RoutineScheduler m_routines;

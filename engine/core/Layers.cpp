@@ -2,19 +2,28 @@
 
 #include <array>
 
+#include "engine/core/Engine.h"
+
 namespace engine {
 namespace {
+void SetBuiltIns(std::array<std::string, Layers::kCount>& n) {
+    for (auto& s : n)
+        s.clear();
+    n[0] = "Default";
+    n[1] = "TransparentFX";
+    n[2] = "Ignore Raycast";
+    n[4] = "Water";
+    n[5] = "UI";
+}
+
+/// The layer names of one run (the physics settings define the game's own).
+struct LayerNames {
+    std::array<std::string, Layers::kCount> names;
+    LayerNames() { SetBuiltIns(names); }
+};
+
 std::array<std::string, Layers::kCount>& Names() {
-    static std::array<std::string, Layers::kCount> names = [] {
-        std::array<std::string, Layers::kCount> n;
-        n[0] = "Default";
-        n[1] = "TransparentFX";
-        n[2] = "Ignore Raycast";
-        n[4] = "Water";
-        n[5] = "UI";
-        return n;
-    }();
-    return names;
+    return Engine::Get().RunState<LayerNames>().names;
 }
 }  // namespace
 
@@ -37,14 +46,7 @@ void Layers::Define(int layer, const std::string& name) {
 }
 
 void Layers::ResetToDefaults() {
-    auto& n = Names();
-    for (auto& s : n)
-        s.clear();
-    n[0] = "Default";
-    n[1] = "TransparentFX";
-    n[2] = "Ignore Raycast";
-    n[4] = "Water";
-    n[5] = "UI";
+    SetBuiltIns(Names());
 }
 
 uint32_t Layers::GetMask(std::initializer_list<std::string> names) {

@@ -2,11 +2,17 @@
 
 #include <random>
 
+#include "engine/core/Engine.h"
+
 namespace engine {
 namespace {
+struct Generator64 {
+    std::mt19937_64 gen{Random::kDefaultSeed};
+};
+
+/// The current engine's generator: every run starts from the default seed.
 std::mt19937_64& Generator() {
-    static std::mt19937_64 gen(Random::kDefaultSeed);
-    return gen;
+    return Engine::Get().RunState<Generator64>().gen;
 }
 
 /// Uniform in [0, bound) without modulo bias (rejection of the short top slice).

@@ -4,27 +4,21 @@
 #include <stdexcept>
 
 #include "engine/core/Component.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
 namespace engine {
-namespace {
-RoutineScheduler* g_current = nullptr;
-}
-
-RoutineScheduler::RoutineScheduler() {
-    g_current = this;
-}
+RoutineScheduler::RoutineScheduler() = default;
 
 RoutineScheduler::~RoutineScheduler() {
     for (Entry& e : m_entries)
         if (e.handle) e.handle.destroy();
-    if (g_current == this) g_current = nullptr;
 }
 
 RoutineScheduler& RoutineScheduler::Current() {
-    if (!g_current) throw std::logic_error("no engine: routines need a running Engine");
-    return *g_current;
+    if (!Engine::Exists()) throw std::logic_error("no engine: routines need a running Engine");
+    return Engine::Get().routines();
 }
 
 RoutineHandle RoutineScheduler::Start(Component* host, Routine routine, std::string name) {

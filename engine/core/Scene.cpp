@@ -4,11 +4,11 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "engine/core/Engine.h"
 #include "engine/core/RoutineScheduler.h"
 
 namespace engine {
 namespace {
-Scene* g_scene = nullptr;
 
 template <class Fn>
 void CallHook(Component* c, const char* name, Fn fn) {
@@ -16,9 +16,7 @@ void CallHook(Component* c, const char* name, Fn fn) {
 }
 }  // namespace
 
-Scene::Scene() {
-    g_scene = this;
-}
+Scene::Scene() = default;
 
 Scene::~Scene() {
     // Tear down without hooks: the engine is going away.
@@ -29,12 +27,11 @@ Scene::~Scene() {
     m_fixedUpdaters.clear();
     m_objects.clear();
     m_graveyard.clear();
-    if (g_scene == this) g_scene = nullptr;
 }
 
 Scene& Scene::Current() {
-    if (!g_scene) throw std::logic_error("no engine: scene objects need a running Engine");
-    return *g_scene;
+    if (!Engine::Exists()) throw std::logic_error("no engine: scene objects need a running Engine");
+    return Engine::Get().scene();
 }
 
 GameObject* Scene::CreateObject(const std::string& name, Transform* parent) {

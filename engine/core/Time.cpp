@@ -1,10 +1,11 @@
 #include "engine/core/Time.h"
 
+#include "engine/core/Engine.h"
+
 namespace engine {
 
 Time::State& Time::Raw() {
-    static State state;
-    return state;
+    return Engine::Get().time();
 }
 
 float Time::DeltaTime() {

@@ -39,8 +39,8 @@ public:
         bool inFixedStep = false;
         int targetFrameRate = -1;
     };
+    /// The current engine's clock (see Engine.h).
     static State& Raw();
-    static void Reset() { Raw() = State{}; }
 };
 
 }  // namespace engine

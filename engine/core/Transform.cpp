@@ -15,10 +15,6 @@ void Transform::Invalidate() {
         c->Invalidate();
 }
 
-uint64_t Transform::Version() const {
-    return m_version;
-}
-
 void Transform::SetLocalPosition(const Vec3& p) {
     m_localPos = p;
     Invalidate();

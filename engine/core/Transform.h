@@ -68,7 +68,7 @@ public:
     Transform* Root();
 
     /// Bumped at every change of this transform or an ancestor's; lets others cache world values.
-    uint64_t Version() const;
+    uint64_t Version() const { return m_version; }
 
 private:
     friend class GameObject;

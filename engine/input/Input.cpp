@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -26,8 +27,7 @@ struct InputState {
 };
 
 InputState& S() {
-    static InputState s;
-    return s;
+    return Engine::Get().RunState<InputState>();
 }
 
 void CallOnObject(GameObject* go, bool down) {

@@ -4,12 +4,8 @@
 
 namespace engine {
 
-InputSystem::InputSystem() {
-    Input::Reset();
-}
-InputSystem::~InputSystem() {
-    Input::Reset();
-}
+// The input state belongs to the engine (a fresh one per engine), so neither making nor removing
+// this system resets it: it may be added in any order with the pickers installed.
 void InputSystem::DispatchPointer() {
     Input::Dispatch();
 }

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 
@@ -21,8 +22,7 @@ struct State {
 };
 
 State& S() {
-    static State s;
-    return s;
+    return Engine::Get().RunState<State>();
 }
 
 // The layer names the game's templates use; they stand in when the settings file is missing or

@@ -30,7 +30,11 @@ using detail::ColliderEntry;
 
 namespace {
 
-PhysicsWorld* g_world = nullptr;
+/// The current engine's world, kept by the world itself (a look-up among the systems would do
+/// too, but colliders ask on every change).
+struct CurrentWorld {
+    PhysicsWorld* world = Engine::Get().GetSystem<PhysicsWorld>();
+};
 
 btVector3 ToBt(const Vec3& v) {
     return btVector3(v.x, v.y, v.z);
@@ -444,6 +448,7 @@ struct PhysicsWorld::Impl {
                 b.tfVersion = ver;
             }
             Rigidbody::Pending& pending = rb.PendingChanges();
+            if (!pending.Any()) continue;
             if (!b.followsTransform) {
                 bool touched = false;
                 if (pending.hasVelocity) {
@@ -503,9 +508,9 @@ struct PhysicsWorld::Impl {
 };
 
 PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) {
-    g_world = this;
     // Pick up what is already in the scene.
     if (Engine::Exists()) {
+        Engine::Get().RunState<CurrentWorld>().world = this;
         for (Component* c : Scene::Current().AllComponents()) {
             if (!c || !c->IsEffective()) continue;
             if (auto* col = dynamic_cast<Collider*>(c))
@@ -518,11 +523,15 @@ PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) {
 
 PhysicsWorld::~PhysicsWorld() {
     m_impl.reset();
-    if (g_world == this) g_world = nullptr;
+    if (Engine::Exists()) {
+        // Found, never made: the systems may be going down around this one.
+        CurrentWorld* cw = Engine::Get().FindRunState<CurrentWorld>();
+        if (cw && cw->world == this) cw->world = nullptr;
+    }
 }
 
 PhysicsWorld* PhysicsWorld::Current() {
-    return g_world;
+    return Engine::Exists() ? Engine::Get().RunState<CurrentWorld>().world : nullptr;
 }
 
 uint64_t PhysicsWorld::StepCount() const {

@@ -85,6 +85,9 @@ public:
         bool hasVelocity = false, hasAngularVelocity = false;
         Vec3 deltaV{0, 0, 0};   // added to the velocity (impulses already divided by mass)
         Vec3 impulse{0, 0, 0};  // divided by mass when applied
+        bool Any() const {
+            return hasVelocity || hasAngularVelocity || deltaV != Vec3(0, 0, 0) || impulse != Vec3(0, 0, 0);
+        }
     };
     Pending& PendingChanges() { return m_pending; }
     /// The world reports the body's velocity after each step.

@@ -1,5 +1,7 @@
 #include "engine/physics/TriggerContacts.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+
 #include <algorithm>
 #include <exception>
 #include <string>
@@ -25,31 +27,102 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// A collider whose centre is off its object's origin is a compound of one child (the shape,
+// offset). Two such compounds are tested as their children, placed where the compound puts
+// them: the same contacts, without the compound-against-compound machinery (a tree of the
+// children per call), which cost several times the test itself.
+btCollisionObject* Unwrapped(btCollisionObject* o, btCollisionObject& stand) {
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (!shape->isCompound()) return o;
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (compound->getNumChildShapes() != 1) return o;
+    stand.setCollisionShape(const_cast<btCollisionShape*>(compound->getChildShape(0)));
+    stand.setWorldTransform(o->getWorldTransform() * compound->getChildTransform(0));
+    stand.setCollisionFlags(o->getCollisionFlags());
+    stand.forceActivationState(o->getActivationState());
+    stand.setUserPointer(o->getUserPointer());
+    return &stand;
+}
+
 bool Overlaps(btCollisionWorld& world, btCollisionObject* a, btCollisionObject* b) {
     OverlapCallback cb;
-    world.contactPairTest(a, b, cb);
+    btCollisionObject standA, standB;
+    world.contactPairTest(Unwrapped(a, standA), Unwrapped(b, standB), cb);
     return cb.overlap;
 }
 
 }  // namespace
 
+// Candidate pairs come from Bullet's pair cache as the step left it, without asking the
+// broadphase to update anything (which would change the order in which the next step meets its
+// pairs): static objects and bodies that follow their transforms stand where the step's own box
+// update saw them, so their pairs in the cache are current. Only the simulated bodies moved after
+// that update; their boxes are taken afresh and matched against the broadphase's boxes of the
+// others (read only) and against each other.
 void TriggerContacts::FindOverlaps(btCollisionWorld& world) {
     current.clear();
-    world.updateAabbs();
-    world.computeOverlappingPairs();
+    moving.clear();
+    auto isMoving = [](const btCollisionObject* o) {
+        return !o->isStaticOrKinematicObject() && btRigidBody::upcast(o) != nullptr;
+    };
+    const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                              gContactBreakingThreshold);
+    for (int i = 0; i < objects.size(); ++i) {
+        btCollisionObject* o = objects[i];
+        if (!isMoving(o) || !o->getBroadphaseHandle() || !o->getUserPointer()) continue;
+        Moving m{o, {}, {}};
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), m.min, m.max);
+        m.min -= threshold;
+        m.max += threshold;
+        moving.push_back(m);
+    }
+    auto consider = [&](btCollisionObject* oa, btCollisionObject* ob) {
+        auto* ea = static_cast<ColliderEntry*>(oa->getUserPointer());
+        auto* eb = static_cast<ColliderEntry*>(ob->getUserPointer());
+        if (!ea || !eb) return;
+        if (!ea->trigger && !eb->trigger) return;
+        if (ea->owner == eb->owner) return;
+        if (!PhysicsSettings::LayersCollide(ea->layer, eb->layer)) return;
+        if (!Overlaps(world, oa, ob)) return;
+        if (ea->serial > eb->serial) std::swap(ea, eb);
+        current.push_back({{ea->serial, eb->serial}, ea->collider, eb->collider});
+    };
+    // The broadphase's own group and mask test, for pairs that do not come from its cache.
+    auto meet = [](const btCollisionObject* a, const btCollisionObject* b) {
+        const btBroadphaseProxy* p = a->getBroadphaseHandle();
+        const btBroadphaseProxy* q = b->getBroadphaseHandle();
+        return (p->m_collisionFilterGroup & q->m_collisionFilterMask) != 0 &&
+               (q->m_collisionFilterGroup & p->m_collisionFilterMask) != 0;
+    };
+
     btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
         auto* oa = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
         auto* ob = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-        auto* ea = static_cast<ColliderEntry*>(oa->getUserPointer());
-        auto* eb = static_cast<ColliderEntry*>(ob->getUserPointer());
-        if (!ea || !eb) continue;
-        if (!ea->trigger && !eb->trigger) continue;
-        if (ea->owner == eb->owner) continue;
-        if (!PhysicsSettings::LayersCollide(ea->layer, eb->layer)) continue;
-        if (!Overlaps(world, oa, ob)) continue;
-        if (ea->serial > eb->serial) std::swap(ea, eb);
-        current.push_back({{ea->serial, eb->serial}, ea->collider, eb->collider});
+        if (isMoving(oa) || isMoving(ob)) continue;
+        consider(oa, ob);
+    }
+    struct Hits : btBroadphaseAabbCallback {
+        std::vector<btCollisionObject*>* out;
+        bool process(const btBroadphaseProxy* proxy) override {
+            out->push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            return true;
+        }
+    } hits;
+    std::vector<btCollisionObject*> found;
+    hits.out = &found;
+    for (size_t i = 0; i < moving.size(); ++i) {
+        const Moving& m = moving[i];
+        found.clear();
+        world.getBroadphase()->aabbTest(m.min, m.max, hits);
+        for (btCollisionObject* other : found)
+            if (!isMoving(other) && meet(m.object, other)) consider(m.object, other);
+        for (size_t j = i + 1; j < moving.size(); ++j) {
+            const Moving& n = moving[j];
+            if (TestAabbAgainstAabb2(m.min, m.max, n.min, n.max) && meet(m.object, n.object))
+                consider(m.object, n.object);
+        }
     }
     std::sort(current.begin(), current.end(),
               [](const Current& x, const Current& y) { return x.key < y.key; });

@@ -1,6 +1,7 @@
 // Internal to the physics module: the exact trigger contacts of the physics world. At the end of
 // each step every candidate pair is tested with a narrow-phase contact test at the places the
-// step left (Bullet's cached manifolds can report the end of an overlap a step late), and each
+// step left (Bullet's cached manifolds can report the end of an overlap a step late); finding the
+// candidates leaves Bullet's broadphase as the step left it. Each
 // pair's beginning, continuation and end are reported as PhysicsWorld.h promises: ends first,
 // then beginnings and continuations, pairs in the order their colliders joined the world, each
 // side as long as the contact lasts. A collider that leaves the world ends its contacts at once
@@ -11,6 +12,9 @@
 #include <map>
 #include <vector>
 
+#include <LinearMath/btVector3.h>
+
+class btCollisionObject;
 class btCollisionWorld;
 
 namespace engine {
@@ -62,6 +66,11 @@ private:
         Collider* b;
     };
     std::vector<Current> current;
+    struct Moving {
+        btCollisionObject* object;
+        btVector3 min, max;  // its box where the step left it
+    };
+    std::vector<Moving> moving;
     bool reporting = false;
     struct QueuedExit {
         Collider* to;

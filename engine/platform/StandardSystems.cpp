@@ -36,7 +36,7 @@ void InstallStandardSystems(Engine& eng, const std::string& assetsDir) {
     eng.AddSystem(std::make_unique<PhysicsWorld>());
     eng.AddSystem(std::make_unique<TweenSystem>());
     eng.AddSystem(std::make_unique<UiSystem>());
-    eng.AddSystem(std::make_unique<InputSystem>());  // resets the pickers: install ours after it
+    eng.AddSystem(std::make_unique<InputSystem>());
     InstallWorldPicker();
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
+
 namespace engine {
 namespace {
 
@@ -11,8 +13,7 @@ struct State {
 };
 
 State& S() {
-    static State s;
-    return s;
+    return Engine::Get().RunState<State>();
 }
 
 }  // namespace

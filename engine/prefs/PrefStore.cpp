@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -326,8 +328,7 @@ void RemoveStaleTemps(const std::string& path) {
 }  // namespace
 
 PrefStore& PrefStore::Shared() {
-    static PrefStore store;
-    return store;
+    return Engine::Get().RunState<PrefStore>();
 }
 
 PrefStore::Parsed PrefStore::Parse(std::string_view bytes) {
@@ -740,7 +741,9 @@ bool PrefStore::WriteFile(std::string& error, Failure& kind) {
         }
     }
 
-    static unsigned counter = 0;
+    // Process-wide on purpose: it only keeps temporary names apart, also between engines in
+    // threads that write into one folder.
+    static std::atomic<unsigned> counter{0};
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {

@@ -1,10 +1,11 @@
 #include "engine/render/UiLayer.h"
 
+#include "engine/core/Engine.h"
+
 namespace engine {
 
 UiDrawList& CurrentUiDrawList() {
-    static UiDrawList list;
-    return list;
+    return Engine::Get().RunState<UiDrawList>();
 }
 
 }  // namespace engine

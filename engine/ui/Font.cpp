@@ -9,6 +9,7 @@
 #include <stb_truetype.h>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -25,9 +26,19 @@ constexpr int kLadder[] = {6,  8,  10, 12, 14, 16, 18, 20,  22,  24,  26,  28,  
                            48, 54, 60, 68, 76, 84, 96, 108, 120, 136, 152, 172, 192, 216, 240, 256};
 constexpr const char* kSystemDir = "/usr/share/fonts/truetype/dejavu/";
 
+/// The current engine's fonts: their atlases fill up and are drawn within one run.
+struct Fonts {
+    std::vector<std::weak_ptr<Font>> live;
+    std::shared_ptr<Font> defaults[2];
+    bool tried[2] = {false, false};
+};
+
+Fonts& TheFonts() {
+    return Engine::Get().RunState<Fonts>();
+}
+
 std::vector<std::weak_ptr<Font>>& LiveFonts() {
-    static std::vector<std::weak_ptr<Font>> fonts;
-    return fonts;
+    return TheFonts().live;
 }
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
@@ -102,8 +113,9 @@ std::shared_ptr<Font> Font::LoadFile(const std::string& path) {
 }
 
 std::shared_ptr<Font> Font::Default(Face face) {
-    static std::shared_ptr<Font> fonts[2];
-    static bool tried[2] = {false, false};
+    Fonts& all = TheFonts();
+    std::shared_ptr<Font>* fonts = all.defaults;
+    bool* tried = all.tried;
     const int i = face == Face::Bold ? 1 : 0;
     if (fonts[i] || tried[i]) return fonts[i];
     tried[i] = true;

@@ -1,16 +1,15 @@
 // The UI system: lays out every canvas, fills the UI draw list each frame, finds what is under a
 // screen point, and routes pointer presses, drags and releases to UI elements.
 //
-// Frame: at the tween step (after the tweens of the frame) it lays out all canvases; at the render
-// step, which only runs where the platform draws, it refills CurrentUiDrawList()
-// (engine/render/UiLayer.h) with the quads of every graphic, laying out their texts on the way.
-// Headless runs draw nothing, so they lay out rectangles (hit testing and game code read them)
-// but build no draw list and lay out no text, unless asked to (SetFillsDrawListHeadless). At the
-// pointer step the input module calls its pointer handler (installed with Input::SetUiHandler):
-// a press over an element that takes pointer input (an effective graphic with raycastTarget,
-// not under a canvas group that lets rays through) is taken by the UI, so the 3D scene behind it
-// never sees it; see PointerEvents.h for who receives which event.
-// Hit testing uses the same layout and order as drawing: the topmost (last drawn) element wins.
+// Frame: at the tween step (after the tweens of the frame) it lays out all canvases; at the UI
+// submit step, which only runs where the platform draws and comes before rendering, it refills
+// CurrentUiDrawList() (engine/render/UiLayer.h) with the quads of every graphic, laying out their texts on
+// the way. Headless runs draw nothing, so they lay out rectangles (hit testing and game code read them) but
+// build no draw list and lay out no text, unless asked to (SetFillsDrawListHeadless). At the pointer step the
+// input module calls its pointer handler (installed with Input::SetUiHandler): a press over an element that
+// takes pointer input (an effective graphic with raycastTarget, not under a canvas group that lets rays
+// through) is taken by the UI, so the 3D scene behind it never sees it; see PointerEvents.h for who receives
+// which event. Hit testing uses the same layout and order as drawing: the topmost (last drawn) element wins.
 // Screen points are pixels from the bottom left, as everywhere in the engine.
 #pragma once
 
@@ -43,7 +42,7 @@ public:
 
     void DispatchPointer() override;
     void AdvanceTweens(float scaledDelta, float unscaledDelta) override;
-    void Render() override;
+    void SubmitUi() override;
     void OnSceneLoaded() override;
 
     /// Whether the draw list is filled at every frame's tween step, on platforms that draw

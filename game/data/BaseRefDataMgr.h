@@ -12,6 +12,7 @@
 #include "data/D2TableMgr.h"
 #include "data/LocalAssetMgr.h"
 #include "data/RefBase.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "frame/Singleton.h"
@@ -23,18 +24,18 @@ public:
     /// once no load of this loader class is pending.
     template <class TKey, RecordClass TValue>
     static engine::Routine Co_LoadGeneric(RecordTable<TKey, TValue>& _table) {
-        ++pendings;
+        ++pendings();
         const std::string name = D2TableMgr::TableShortName<TValue>();
         LocalAssetMgr::Instance().Load_RefData(
             name, [&_table](std::shared_ptr<engine::TextAsset> res) { OnLoaded(_table, res.get()); });
-        while (pendings > 0)
+        while (pendings() > 0)
             co_await engine::NextFrame();
     }
 
     /// Starts the same load without waiting for it.
     template <class TKey, RecordClass TValue>
     static void LoadGeneric(RecordTable<TKey, TValue>& _table) {
-        ++pendings;
+        ++pendings();
         const std::string name = D2TableMgr::TableShortName<TValue>();
         engine::Log::Info("LoadTable:<" + name + "> start ...");
         LocalAssetMgr::Instance().Load_RefData(
@@ -47,14 +48,18 @@ public:
     }
 
     /// Table loads started and not yet finished.
-    static int Pendings() { return pendings; }
+    static int Pendings() { return pendings(); }
 
 protected:
     template <class TKey, RecordClass TValue>
     static void OnLoaded(RecordTable<TKey, TValue>& _table, const engine::TextAsset* res) {
         TableRows rows = D2TableMgr::LoadTable(res, 2, 3);
-        if (D2TableMgr::LoadByTable(_table, rows)) --pendings;
+        if (D2TableMgr::LoadByTable(_table, rows)) --pendings();
     }
 
-    static inline int pendings = 0;
+    /// Loads of this loader class pending in the current engine's run.
+    struct Pending {
+        int count = 0;
+    };
+    static int& pendings() { return engine::Engine::Get().RunState<Pending>().count; }
 };

@@ -3,6 +3,7 @@
 #include <set>
 #include <tuple>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 
@@ -57,8 +58,10 @@ int32_t LocalSave::GetCounter(const std::string& key) {
     const int32_t value = GetInt(key, 0);
     if (value >= 0) return value;
     // Counters are read often (the days claimed at every access): one warning per bad value.
-    static std::set<std::tuple<std::string, std::string, int32_t>> warned;
-    if (warned.emplace(Store().FilePath(), key, value).second)
+    struct Warned {
+        std::set<std::tuple<std::string, std::string, int32_t>> seen;
+    };
+    if (engine::Engine::Get().RunState<Warned>().seen.emplace(Store().FilePath(), key, value).second)
         engine::Log::Warning("LocalSave: stored counter \"" + key + "\" is negative (" +
                              std::to_string(value) + "); reading it as 0");
     return 0;

@@ -82,7 +82,9 @@ protected:
     static void LogEnumError(std::string_view key, std::string_view typeName, std::string_view cellText);
     static void LogParseError(std::string_view typeName, std::string_view text, std::string_view failure);
 
-    static inline const TableRow* lineValue = nullptr;
+    // The row being read, per thread (engines in threads read tables at the same time); set only
+    // for the span of one record's reading, so it carries nothing from one run to the next.
+    static inline thread_local const TableRow* lineValue = nullptr;
 };
 
 template <class T>

@@ -10,9 +10,9 @@
 engine::Routine RefDataMgr::Init() {
     engine::Log::Info("RefDataMgr Init Start!!!");
     std::array<engine::Routine, 3> loads = {
-        Co_LoadGeneric<int32_t, RefSign>(RefSign::cacheMap),
-        Co_LoadGeneric<int32_t, RefShop>(RefShop::cacheMap),
-        Co_LoadGeneric<int32_t, RefTask>(RefTask::cacheMap),
+        Co_LoadGeneric<int32_t, RefSign>(RefSign::cacheMap()),
+        Co_LoadGeneric<int32_t, RefShop>(RefShop::cacheMap()),
+        Co_LoadGeneric<int32_t, RefTask>(RefTask::cacheMap()),
     };
     for (engine::Routine& load : loads)
         co_await CoDelegator::Coroutine(std::move(load), "RefDataMgr");

@@ -41,5 +41,6 @@ public:
     /// For Gold and Task items a format text whose {0} is filled in by the shop.
     std::string Desc;
 
-    static inline RecordTable<int32_t, RefShop> cacheMap;
+    /// Every loaded record of the current engine's run.
+    static RecordTable<int32_t, RefShop>& cacheMap();
 };

@@ -37,5 +37,6 @@ public:
     ::RewardType RewardType = ::RewardType::Coin;
     int32_t RewardNum = 0;
 
-    static inline RecordTable<int32_t, RefSign> cacheMap;
+    /// Every loaded record of the current engine's run.
+    static RecordTable<int32_t, RefSign>& cacheMap();
 };

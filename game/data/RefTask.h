@@ -26,5 +26,6 @@ public:
     /// The counter value at which the task completes.
     int32_t Condition = 0;
 
-    static inline RecordTable<int32_t, RefTask> cacheMap;
+    /// Every loaded record of the current engine's run.
+    static RecordTable<int32_t, RefTask>& cacheMap();
 };

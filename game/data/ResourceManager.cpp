@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "data/CellText.h"
+#include "engine/core/Engine.h"
 
 REGISTER_COMPONENT(ResourceManager);
 
 ResourceManager::State& ResourceManager::S() {
-    static State state;
-    return state;
+    return engine::Engine::Get().RunState<State>();
 }
 
 void ResourceManager::TxtLoadDic() {

@@ -9,11 +9,12 @@
 // duplicate and is already destroyed).
 //
 // T must derive from SceneSingleton<T> and declare `static const char* ClassName()`.
-// Needs a running Engine. Main thread only.
+// Needs a running Engine; each engine has its own instance.
 #pragma once
 
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -25,20 +26,25 @@ public:
     /// The one T: the stored one while it lives, else the first active, enabled T in the scene,
     /// else a new one on a new object named after T (not kept across scene loads). Never null.
     static T* Instance() {
-        if (T* live = s_instance.Get()) return live;
-        s_instance = engine::Scene::Current().FindObjectOfType<T>();
-        if (!s_instance) {
+        engine::Ref<T>& stored = Stored();
+        if (T* live = stored.Get()) return live;
+        stored = engine::Scene::Current().FindObjectOfType<T>();
+        if (!stored) {
             engine::GameObject* go = engine::GameObject::Create(T::ClassName());
             // Awake runs inside AddComponent and finds the new component through the scene
             // search, so it stores and keeps it.
             T* created = go->template AddComponent<T>();
-            if (!s_instance) s_instance = created;
+            if (!stored) stored = created;
         }
-        return s_instance.Get();
+        return stored.Get();
     }
 
     /// The stored instance if it still lives; never searches or creates.
-    static T* ExistingInstance() { return s_instance.Get(); }
+    static T* ExistingInstance() {
+        if (!engine::Engine::Exists()) return nullptr;
+        const Slot* slot = engine::Engine::Get().FindRunState<Slot>();
+        return slot ? slot->instance.Get() : nullptr;
+    }
 
 protected:
     /// The creation handler: keeps this component if it is the instance, else removes it.
@@ -56,5 +62,9 @@ protected:
     }
 
 private:
-    static inline engine::Ref<T> s_instance;
+    /// The instance of the current engine's run.
+    struct Slot {
+        engine::Ref<T> instance;
+    };
+    static engine::Ref<T>& Stored() { return engine::Engine::Get().RunState<Slot>().instance; }
 };

@@ -1,12 +1,14 @@
-// Plain process-wide singletons: one T, created with its parameterless constructor on the first
-// `Instance()` and kept to the end of the run. Single-threaded by design (main thread only).
+// Plain singletons of a run: one T per engine, created with its parameterless constructor on the
+// first `Instance()` and kept as long as the engine. Each engine (a test's, a thread's) has its
+// own; an instance belongs to the thread that runs its engine.
 //
-// Every instance registers itself when it is created. Tests call `ResetSingletonsForTest()` to
-// destroy them all (newest first), so the next `Instance()` builds a fresh one; normal program
-// flow never resets, and an instance that is never reset is deliberately never freed.
+// The engine destroys them, newest first, before its scene; so a singleton whose constructor used
+// another one is destroyed before it. Tests that want fresh ones make a new engine.
 #pragma once
 
 #include <type_traits>
+
+#include "engine/core/Engine.h"
 
 /// Marks a class as a plain singleton; carries no data.
 class ISingleton {
@@ -14,42 +16,36 @@ public:
     virtual ~ISingleton() = default;
 };
 
-namespace singleton_detail {
-/// Remembers how to destroy one freshly created instance (called once per creation).
-void RegisterForReset(void (*destroy)());
-}  // namespace singleton_detail
-
-/// Test use only: destroys every plain singleton created so far, the newest first. A destructor
-/// that reaches for another singleton gets a live one (it may be created anew, then destroyed too).
-/// References to the old instances dangle afterwards: do not keep them across a reset.
-void ResetSingletonsForTest();
-
 template <class T>
 class Singleton : public ISingleton {
 public:
     /// The one T; created on first access and kept for the whole run.
     static T& Instance() {
-        if (!s_instance) {
-            s_instance = new T();
-            // Registered after construction, so a singleton whose constructor used another one
-            // comes later in the registry and is destroyed before it.
-            singleton_detail::RegisterForReset(&Singleton::DestroyInstance);
-        }
-        return *s_instance;
+        engine::Engine& eng = engine::Engine::Get();
+        if (Slot* slot = eng.FindRunState<Slot>(); slot && slot->instance) return *slot->instance;
+        T* made = new T();
+        // Stored after construction, so a singleton whose constructor used another one comes
+        // later in the engine's states and is destroyed before it.
+        eng.RunState<Slot>().instance = made;
+        return *made;
     }
 
 protected:
     Singleton() = default;
 
 private:
-    static void DestroyInstance() {
-        T* old = s_instance;
-        s_instance = nullptr;
-        if constexpr (std::is_convertible_v<T*, ISingleton*>)
-            delete static_cast<ISingleton*>(old);  // virtual: works with a private ~T as well
-        else
-            delete old;
-    }
-
-    static inline T* s_instance = nullptr;
+    struct Slot {
+        T* instance = nullptr;
+        Slot() = default;
+        Slot(const Slot&) = delete;
+        Slot& operator=(const Slot&) = delete;
+        ~Slot() {
+            T* old = instance;
+            instance = nullptr;
+            if constexpr (std::is_convertible_v<T*, ISingleton*>)
+                delete static_cast<ISingleton*>(old);  // virtual: works with a private ~T as well
+            else
+                delete old;
+        }
+    };
 };

@@ -17,7 +17,7 @@ void ShopMgr::Clear() {
 
 void ShopMgr::InitList() {
     itemInfoList.clear();
-    for (const auto& [itemId, ref] : RefShop::cacheMap)
+    for (const auto& [itemId, ref] : RefShop::cacheMap())
         itemInfoList.push_back(std::make_shared<ShopItemInfo>(ref));
 }
 
@@ -25,7 +25,7 @@ int32_t ShopMgr::UseItemId() const {
     const int32_t stored = LocalSave::GetInt(USE_ITEM_ID, DEFAULT_ITEM_ID);
     // Read before the list exists too (the first knife is made before this manager starts), so the
     // check is against the table itself.
-    if (stored == DEFAULT_ITEM_ID || RefShop::cacheMap.empty() || RefShop::cacheMap.ContainsKey(stored))
+    if (stored == DEFAULT_ITEM_ID || RefShop::cacheMap().empty() || RefShop::cacheMap().ContainsKey(stored))
         return stored;
     if (m_warnedUseItem != stored) {
         engine::Log::Warning("ShopMgr: stored " + std::string(USE_ITEM_ID) + " " + std::to_string(stored) +

@@ -13,7 +13,7 @@ void SignMgr::Init() {
 
 void SignMgr::InitList() {
     signInfoList.clear();
-    for (const auto& [day, ref] : RefSign::cacheMap)
+    for (const auto& [day, ref] : RefSign::cacheMap())
         signInfoList.push_back(std::make_shared<SignInfo>(ref));
 }
 

@@ -15,7 +15,7 @@ void TaskMgr::Clear() {
 
 void TaskMgr::InitList() {
     taskInfoList.clear();
-    for (const auto& [taskId, ref] : RefTask::cacheMap) {
+    for (const auto& [taskId, ref] : RefTask::cacheMap()) {
         taskInfoList.push_back(std::make_shared<TaskInfo>(ref));
     }
 }

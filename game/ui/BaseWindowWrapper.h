@@ -5,6 +5,7 @@
 //   MainWindow::Instance()->...
 #pragma once
 
+#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "ui/BaseWindow.h"
 #include "ui/WindowMgr.h"
@@ -15,10 +16,14 @@ public:
     /// The window of class T, created (hidden) on first use; nullptr when it cannot be made. The
     /// slot is a weak reference, so a window that was destroyed is fetched anew.
     static T* Instance() {
-        if (!instance_) instance_ = dynamic_cast<T*>(WindowMgr::Instance().GetWindow(T::ClassName()));
-        return instance_.Get();
+        engine::Ref<T>& instance = engine::Engine::Get().RunState<Slot>().instance;
+        if (!instance) instance = dynamic_cast<T*>(WindowMgr::Instance().GetWindow(T::ClassName()));
+        return instance.Get();
     }
 
 private:
-    static inline engine::Ref<T> instance_;
+    /// The window of the current engine's run.
+    struct Slot {
+        engine::Ref<T> instance;
+    };
 };

@@ -1,11 +1,29 @@
 #include "ui/UIRootTwoD.h"
 
 #include "engine/assets/TemplateFields.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 
 REGISTER_COMPONENT(UIRootTwoD);
+
+namespace {
+/// The root of the current engine's run.
+struct RootSlot {
+    engine::Ref<UIRootTwoD> root;
+};
+}  // namespace
+
+UIRootTwoD* UIRootTwoD::Instance() {
+    if (!engine::Engine::Exists()) return nullptr;
+    const RootSlot* slot = engine::Engine::Get().FindRunState<RootSlot>();
+    return slot ? slot->root.Get() : nullptr;
+}
+
+engine::Ref<UIRootTwoD>& UIRootTwoD::Stored() {
+    return engine::Engine::Get().RunState<RootSlot>().root;
+}
 
 void UIRootTwoD::LoadFields(const engine::TemplateFields& fields) {
     normalCanvas = fields.GetComponentRef<engine::Canvas>("normalCanvas");
@@ -15,12 +33,12 @@ void UIRootTwoD::LoadFields(const engine::TemplateFields& fields) {
 }
 
 void UIRootTwoD::Awake() {
-    if (s_instance && s_instance.Get() != this) {
+    if (Stored() && Stored().Get() != this) {
         engine::Destroy(gameObject());
         engine::Log::Info(" UIRoot2D Already Awaked !!! ");
         return;
     }
-    s_instance = this;
+    Stored() = this;
     engine::DontDestroyOnLoad(gameObject());
 }
 

@@ -19,7 +19,7 @@ public:
     DECLARE_COMPONENT(UIRootTwoD)
 
     /// The live root, or nullptr when none was created (or it was destroyed).
-    static UIRootTwoD* Instance() { return s_instance.Get(); }
+    static UIRootTwoD* Instance();
 
     engine::Ref<engine::Canvas> normalCanvas;
     engine::Ref<engine::Canvas> modalCanvas;
@@ -37,5 +37,5 @@ public:
     void Awake() override;
 
 private:
-    static inline engine::Ref<UIRootTwoD> s_instance;
+    static engine::Ref<UIRootTwoD>& Stored();
 };

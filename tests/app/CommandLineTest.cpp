@@ -1,13 +1,14 @@
-// The program's command line: good and bad options, and where the data and assets folders are.
+// The program's command line: good and bad options, the automation's among them.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
-#include "engine/platform/CommandLine.h"
-#include "support/TempDir.h"
+#include "app/CommandLine.h"
+#include "tooling/automation/Automation.h"
 
-using namespace engine;
+using namespace app;
 
 namespace {
 
@@ -82,55 +83,62 @@ TEST(CommandLine, UsageNamesEveryOption) {
         EXPECT_NE(usage.find(o), std::string::npos) << o;
 }
 
-TEST(CommandLine, DataFolderComesFromTheOptionThenTheEnvironment) {
-    std::map<std::string, std::string> env;
-    auto get = [&env](const char* n) -> const char* {
-        auto it = env.find(n);
-        return it == env.end() ? nullptr : it->second.c_str();
-    };
-    env["HOME"] = "/home/u";
-    EXPECT_EQ(ResolveDataDir("", get), "/home/u/.local/share/slingslice");
-    env["XDG_DATA_HOME"] = "relative/ignored";
-    EXPECT_EQ(ResolveDataDir("", get), "/home/u/.local/share/slingslice");
-    env["XDG_DATA_HOME"] = "/xdg";
-    EXPECT_EQ(ResolveDataDir("", get), "/xdg/slingslice");
-    env["SLINGSLICE_DATA_DIR"] = "/explicit";
-    EXPECT_EQ(ResolveDataDir("", get), "/explicit");
-    EXPECT_EQ(ResolveDataDir("/option", get), "/option");
-    env.clear();
-    std::string warning;
-    EXPECT_EQ(ResolveDataDir("", get, &warning), "slingslice-data");
-    EXPECT_NE(warning.find("HOME is not set"), std::string::npos) << warning;
-    env["HOME"] = "rel/home";
-    warning.clear();
-    EXPECT_EQ(ResolveDataDir("", get, &warning), "slingslice-data") << "a relative HOME is not used";
-    EXPECT_NE(warning.find("HOME is relative (\"rel/home\")"), std::string::npos) << warning;
-    env["HOME"] = "/home/u";
-    warning.clear();
-    ResolveDataDir("", get, &warning);
-    EXPECT_EQ(warning, "");
+TEST(CommandLineAutomation, OptionsAreReadAsWritten) {
+    const auto r = ParseCommandLine({"--headless", "--autoplay", "3", "--report=json", "--record", "plan.txt",
+                                     "--state-out", "end.json", "--memory-every", "50", "--jobs", "2",
+                                     "--search", "quick", "--use-item", "3"});
+    ASSERT_TRUE(r.Ok()) << r.error;
+    const AutomationOptions a = r.options.automation;
+    EXPECT_EQ(a.autoplay, 3);
+    EXPECT_TRUE(a.reportJson);
+    EXPECT_EQ(a.record, "plan.txt");
+    EXPECT_EQ(a.stateOut, "end.json");
+    EXPECT_EQ(a.memoryEvery, 50);
+    EXPECT_EQ(a.jobs, 2);
+    EXPECT_TRUE(a.quickSearch);
+    EXPECT_EQ(a.useItem, 3);
+    EXPECT_FALSE(a.windowed);
+    EXPECT_TRUE(Automation(a).Active());
+
+    const auto s = ParseCommandLine({"--script", "s.txt", "--report", "text"});
+    ASSERT_TRUE(s.Ok()) << s.error;
+    EXPECT_EQ(s.options.automation.script, "s.txt");
+    EXPECT_FALSE(s.options.automation.reportJson);
+    EXPECT_TRUE(s.options.automation.windowed) << "a window unless --headless";
+
+    // Without any of them the program runs as it always did, on the platform's clock.
+    const auto none = ParseCommandLine({"--headless", "--frames", "10"});
+    ASSERT_TRUE(none.Ok());
+    EXPECT_FALSE(Automation(none.options.automation).Active());
+    EXPECT_FALSE(Automation(none.options.automation).FixedClock());
+    EXPECT_EQ(none.options.automation.useItem, -1);
 }
 
-TEST(CommandLine, AssetsAreFoundBesideOrAboveTheProgram) {
-    namespace fs = std::filesystem;
-    TempDir tmp;
-    const fs::path root = tmp.Path();
-    fs::create_directories(root / "src" / "assets" / "Scenes");
-    fs::create_directories(root / "src" / "build" / "bin");
-    std::string error;
-    // A build folder inside the source tree finds the source's assets.
-    EXPECT_EQ(FindAssetsDir("", (root / "src" / "build" / "bin").string(), &error),
-              fs::weakly_canonical(root / "src" / "assets").string());
-    // An installed program finds share/slingslice/assets.
-    fs::create_directories(root / "usr" / "bin");
-    fs::create_directories(root / "usr" / "share" / "slingslice" / "assets");
-    EXPECT_EQ(FindAssetsDir("", (root / "usr" / "bin").string(), &error),
-              fs::weakly_canonical(root / "usr" / "share" / "slingslice" / "assets").string());
-    // A given folder must exist.
-    EXPECT_EQ(FindAssetsDir((root / "src" / "assets").string(), "/nowhere", &error),
-              (root / "src" / "assets").string());
-    EXPECT_EQ(FindAssetsDir((root / "missing").string(), "/nowhere", &error), "");
-    EXPECT_NE(error.find("is not a folder"), std::string::npos);
+TEST(CommandLineAutomation, BadOptionsAreRefusedWithOneLine) {
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--autoplay", "0"}, "--autoplay wants a whole number of levels above 0"},
+        {{"--autoplay", "many"}, "--autoplay wants a whole number"},
+        {{"--autoplay"}, "--autoplay needs a number of levels"},
+        {{"--report", "xml"}, "--report wants text or json"},
+        {{"--script"}, "--script needs a script file"},
+        {{"--memory-every", "-5"}, "--memory-every wants"},
+        {{"--jobs", "0"}, "--jobs wants a number from 1 to 64"},
+        {{"--search", "fast"}, "--search wants quick or full"},
+        {{"--use-item", "-1"}, "--use-item wants a shop item id (0 or more)"},
+        {{"--use-item", "sword"}, "--use-item wants a shop item id"},
+        {{"--script", "a.txt", "--autoplay", "2"}, "--script and --autoplay cannot be used together"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        const auto r = ParseCommandLine(c.args);
+        EXPECT_FALSE(r.Ok());
+        EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    }
+    EXPECT_NE(CommandLineUsage("slingslice").find("--autoplay N"), std::string::npos);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // A fresh game world for each test: a headless engine on the real resource tree (assets/) with
 // the standard systems (physics with the shipped settings, tweens, UI, input), a temporary data
-// folder with the preference store and the analytics log opened in it, every plain singleton
-// reset, and the log captured (and kept quiet). Also a recorder of bus messages, for tests that
-// check what the game sends.
+// folder with the preference store and the analytics log opened in it, and the log captured (and
+// kept quiet). Everything a run changes belongs to the engine, so a fresh engine is a fresh world. Also a
+// recorder of bus messages, for tests that check what the game sends.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,8 +13,6 @@
 #include <vector>
 
 #include "engine/analytics/AnalyticsLog.h"
-#include "engine/analytics/FacebookSdk.h"
-#include "engine/analytics/GameAnalytics.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Engine.h"
@@ -24,7 +22,6 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "frame/Send.h"
-#include "frame/Singleton.h"
 #include "support/TempDir.h"
 
 struct RecordedMsg {
@@ -36,9 +33,7 @@ struct RecordedMsg {
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetSingletonsForTest();
         log = std::make_unique<engine::LogCapture>();
-        engine::Time::Reset();
         engine::EngineConfig cfg;
         cfg.assetsDir = SLINGSLICE_ASSETS_DIR;
         cfg.dataDir = dir.Path();
@@ -46,21 +41,11 @@ protected:
         // Physics (with the shipped settings), tweens, UI and input, as the program runs them.
         engine::InstallStandardSystems(*eng);
         ASSERT_TRUE(engine::PrefStore::Shared().Open(dir.File("prefs.txt")));
-        engine::GameAnalytics::ResetForTest();
-        engine::FacebookSdk::ResetForTest();
         engine::AnalyticsLog::SetPath(dir.File("analytics.jsonl"));
-        engine::AnalyticsLog::ClearMemory();
     }
 
     void TearDown() override {
-        // Singletons may hold handlers and references into the scene: drop them with the engine.
-        ResetSingletonsForTest();
         eng.reset();
-        engine::Time::Reset();
-        engine::Time::SetTimeScale(1.0f);
-        engine::PrefStore::Shared().Close();
-        engine::AnalyticsLog::SetPath("");
-        engine::AnalyticsLog::ClearMemory();
         log.reset();
     }
 

@@ -67,21 +67,6 @@ bool CanWriteStateFile(const std::string& path, std::string& error) {
 
 }  // namespace
 
-AutomationOptions AutomationOptions::From(const engine::CommandLineOptions& o, bool windowed) {
-    AutomationOptions a;
-    a.script = o.script;
-    a.stateOut = o.stateOut;
-    a.record = o.record;
-    a.autoplay = o.autoplay;
-    a.reportJson = o.reportJson;
-    a.memoryEvery = o.memoryEvery;
-    a.jobs = o.jobs;
-    a.quickSearch = o.quickSearch;
-    a.useItem = o.useItem;
-    a.windowed = windowed;
-    return a;
-}
-
 long Automation::ResidentKb() {
     return StatusKb("VmRSS");
 }

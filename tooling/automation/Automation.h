@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/CommandLine.h"
 #include "engine/platform/RecordingPlatform.h"
 #include "tooling/automation/AutoPlayer.h"
+#include "tooling/automation/AutomationOptions.h"
 #include "tooling/automation/LevelReporter.h"
 #include "tooling/automation/ScriptRecorder.h"
 #include "tooling/automation/ScriptRunner.h"
@@ -33,22 +33,6 @@
 namespace engine {
 class Engine;
 }
-
-struct AutomationOptions {
-    std::string script;
-    std::string stateOut;
-    std::string record;
-    int autoplay = 0;  // levels; 0 = off
-    bool reportJson = false;
-    int memoryEvery = 0;       // print the resident memory every N levels (0 = never)
-    int jobs = 0;              // candidate throws tried at once (0 = from the machine)
-    bool quickSearch = false;  // the autoplayer's quick search (AutoPlayer::Options::Quick)
-    int useItem = -1;          // shop item unlocked and chosen before the start (-1: none)
-    bool windowed = false;
-
-    /// The automation options of the command line (`windowed`: the game runs in a window).
-    static AutomationOptions From(const engine::CommandLineOptions& o, bool windowed);
-};
 
 class Automation {
 public:

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "engine/analytics/AnalyticsLog.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 
@@ -42,6 +43,7 @@ std::string IsolateChild() {
         }
     }
     engine::Log::OpenFile("");
+    if (!engine::Engine::Exists()) return "";  // no run yet: nothing of it to keep apart
     engine::AnalyticsLog::SetPath("");
     engine::PrefStore& store = engine::PrefStore::Shared();
     const std::string saved = store.FilePath();

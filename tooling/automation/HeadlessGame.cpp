@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "engine/analytics/AnalyticsLog.h"
-#include "engine/assets/DataFolder.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/StandardSystems.h"
@@ -11,7 +10,6 @@
 #include "play/level/LevelMgr.h"
 
 HeadlessGame::HeadlessGame(const std::string& assetsDir, const std::string& dataDir) {
-    engine::DataFolder::Set(dataDir);
     engine::EngineConfig config;
     config.assetsDir = assetsDir;
     config.dataDir = dataDir;

@@ -68,10 +68,6 @@ protected:
         pic.SetPixel(1, 2, 0x11223344);
         WriteBytes(Res("Atlas/Pack/Icon.png"), pic.EncodePng());
     }
-    void TearDown() override {
-        Resources::SetRoot("");
-        EngineTest::TearDown();
-    }
     /// A file below the resource root, which is a folder inside the temporary folder so that
     /// "outside the root" is still inside the temporary folder.
     std::string Res(const std::string& name) const { return dir.File("res/" + name); }

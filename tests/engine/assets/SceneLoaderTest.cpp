@@ -25,10 +25,6 @@ protected:
         TplProbe::Calls().clear();
         counter = eng->AddSystem(std::make_unique<LoadCounter>());
     }
-    void TearDown() override {
-        Resources::SetRoot("");
-        EngineTest::TearDown();
-    }
     /// Names of the roots of the loaded scene (kept roots excluded).
     std::vector<std::string> SceneRootNames() const {
         std::vector<std::string> out;

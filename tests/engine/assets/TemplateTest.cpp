@@ -39,10 +39,6 @@ protected:
         Resources::SetRoot(SLINGSLICE_FIXTURES_DIR "/templates");
         TplProbe::Calls().clear();
     }
-    void TearDown() override {
-        Resources::SetRoot("");
-        EngineTest::TearDown();
-    }
     static std::vector<std::string> Calls() { return TplProbe::Calls(); }
     static TplProbe* Probe(GameObject* go) { return go ? go->GetComponent<TplProbe>() : nullptr; }
 };

@@ -4,11 +4,13 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 
 using engine::Random;
 
 TEST(RandomTest, ASeedReplaysTheSameSequence) {
+    engine::Engine eng;  // the generator is the engine's
     auto draw = [] {
         std::vector<int> v;
         for (int i = 0; i < 50; ++i)
@@ -25,6 +27,7 @@ TEST(RandomTest, ASeedReplaysTheSameSequence) {
 }
 
 TEST(RandomTest, RangesStayInBounds) {
+    engine::Engine eng;
     Random::Seed(1);
     struct Case {
         int min, max;

@@ -140,15 +140,27 @@ TEST_F(InputTest, DisabledComponentsAreSkippedAndThrowingHandlersAreLogged) {
     EXPECT_TRUE(log->Contains(LogLevel::Error, "boom"));
 }
 
-TEST_F(InputTest, ANewInputSystemStartsClean) {
-    Input::FeedPointerDown({1, 2});
+TEST_F(InputTest, EachEngineHasItsOwnPointerAndPicker) {
+    Input::FeedPointerDown({100, 100});
     eng->RunFrame();
     EXPECT_TRUE(Input::PointerDown());
-    InputSystem fresh;
+    const size_t seen = events.size();
+    ASSERT_GT(seen, 0u);
+    {
+        engine::Engine other;  // current on this thread while it lives
+        other.AddSystem(std::make_unique<InputSystem>());
+        EXPECT_FALSE(Input::PointerDown());
+        Input::FeedPointerDown({100, 100});
+        other.RunFrame();
+        EXPECT_TRUE(Input::PointerDown());
+        EXPECT_EQ(events.size(), seen) << "the first engine's picker is not the other's";
+    }
+    engine::Engine::Scope back(*eng);
+    EXPECT_TRUE(Input::PointerDown());
+    Input::FeedPointerUp({100, 100});
+    eng->RunFrame();
     EXPECT_FALSE(Input::PointerDown());
-    Input::FeedPointerDown({1, 2});
-    Input::Dispatch();
-    EXPECT_TRUE(events.size() == 2u);  // the old picker is gone: only the first press reached it
+    EXPECT_GT(events.size(), seen) << "the first engine's press is still its own";
 }
 
 }  // namespace

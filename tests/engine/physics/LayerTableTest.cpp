@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "PhysicsFixture.h"
+#include "engine/core/Engine.h"
 #include "support/ExpectLog.h"
 
 using namespace engine;
@@ -52,6 +53,7 @@ struct PairCase {
 };
 
 TEST(PhysicsSettingsTest, GameTableFollowsTheAuthorsGuide) {
+    engine::Engine eng;  // the settings are the engine\'s
     LogCapture capture;
     ASSERT_TRUE(PhysicsSettings::Load(SLINGSLICE_ASSETS_DIR "/settings/physics.json"));
     EXPECT_EQ(capture.CountLevel(LogLevel::Warning) + capture.CountLevel(LogLevel::Error), 0);
@@ -88,6 +90,7 @@ TEST(PhysicsSettingsTest, GameTableFollowsTheAuthorsGuide) {
 }
 
 TEST(PhysicsSettingsTest, RowsMustAgreeAndStarMeansEveryLayer) {
+    engine::Engine eng;  // the settings are the engine\'s
     LogCapture capture;
     EXPECT_TRUE(PhysicsSettings::LoadFromText(R"({
         "gravity": [0, -5, 1],
@@ -117,6 +120,7 @@ struct BadFileCase {
 };
 
 TEST(PhysicsSettingsTest, BadFilesAreLoggedAndGiveSafeDefaults) {
+    engine::Engine eng;  // the settings are the engine\'s
     const BadFileCase cases[] = {
         {"missing", nullptr, "not found", true},
         {"not json", "{ \"gravity\": [0, -1", "not a JSON object", true},

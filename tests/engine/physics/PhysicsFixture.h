@@ -27,11 +27,6 @@ protected:
         engine::PhysicsSettings::ResetToDefaults();
         world = eng->AddSystem(std::make_unique<engine::PhysicsWorld>());
     }
-    void TearDown() override {
-        EngineTest::TearDown();
-        engine::PhysicsSettings::ResetToDefaults();
-        engine::Layers::ResetToDefaults();
-    }
 
     /// Runs `n` frames of exactly one physics step each (every FixedUpdate, then the world's
     /// step and its contact report), through the engine's own frame loop.

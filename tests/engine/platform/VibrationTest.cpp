@@ -1,5 +1,6 @@
 // The vibration seam: every request is recorded with its clamped length, with or without a device,
 // and reaches the installed device as recorded.
+#include "engine/core/Engine.h"
 #include "engine/platform/Vibration.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,7 @@ struct FakeDevice final : engine::VibrationDevice {
 
 class VibrationTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Vibration::ClearRecord(); }
-    void TearDown() override {
-        engine::Vibration::Install(nullptr);
-        engine::Vibration::ClearRecord();
-    }
+    engine::Engine eng;  // the record and the device are the engine's
 };
 
 TEST_F(VibrationTest, RecordsEveryRequestClampedAndPlaysItOnTheDevice) {

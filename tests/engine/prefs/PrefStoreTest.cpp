@@ -1,3 +1,4 @@
+#include "engine/core/Engine.h"
 #include "engine/prefs/PrefStore.h"
 
 #include <gtest/gtest.h>
@@ -451,6 +452,7 @@ TEST_F(PrefStoreTest, AfterWriteHookRunsOnceForEachWriteThatReachedTheFile) {
 }
 
 TEST_F(PrefStoreTest, SharedStoreFollowsOpenAndClose) {
+    engine::Engine eng;  // the shared store is the current engine's
     PrefStore& shared = PrefStore::Shared();
     EXPECT_EQ(&shared, &PrefStore::Shared());
     shared.Open(SavePath());

@@ -53,7 +53,6 @@ protected:
         CurrentUiDrawList().Clear();
     }
     void TearDown() override {
-        CurrentUiDrawList().Clear();
         eng.reset();
         platform.reset();
         unsetenv("SDL_VIDEODRIVER");

@@ -196,7 +196,7 @@ TEST_F(UiTest, SlicedNativeSizeRawImageAndOutline) {
 
 // Headless, nothing draws: the UI lays its elements out every frame (hit tests and game code read
 // where they are) but builds no draw list, so no text is laid out and no glyph baked. Where the
-// platform draws, its render step builds the list from the same layout.
+// platform draws, its UI step (before rendering) builds the list from the same layout.
 TEST_F(UiTest, HeadlessLaysOutButBuildsTheDrawListOnlyForARenderStep) {
     ui->SetFillsDrawListHeadless(false);
     Canvas* canvas = MakeCanvas("Canvas");
@@ -214,7 +214,7 @@ TEST_F(UiTest, HeadlessLaysOutButBuildsTheDrawListOnlyForARenderStep) {
     EXPECT_EQ(CurrentUiDrawList().quads[0].min, marker.min);
     EXPECT_EQ(ui->ElementAt(Vec2(50, 50)), corner->gameObject());
 
-    ui->Render();  // what the frame's render step runs where the platform draws
+    ui->SubmitUi();  // what the frame's UI step runs where the platform draws
     ASSERT_EQ(CurrentUiDrawList().quads.size(), 1u);
     EXPECT_EQ(CurrentUiDrawList().quads[0].min, Vec2(0, 0));
     EXPECT_EQ(CurrentUiDrawList().quads[0].max, Vec2(100, 100));

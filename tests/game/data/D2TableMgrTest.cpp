@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/RefShop.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "support/ExpectLog.h"
 
@@ -220,20 +221,19 @@ TEST(D2TableMgrTest, ShortNameDropsThePrefixAndLowersTheRest) {
 
 class D2TableStageTwoTest : public ::testing::Test {
 protected:
-    void SetUp() override { RefShop::cacheMap.Clear(); }
-    void TearDown() override { RefShop::cacheMap.Clear(); }
     LogCapture log;
+    engine::Engine eng;  // holds the records
 };
 
 TEST_F(D2TableStageTwoTest, IntegerKeysFillTheDictionaryInFileOrder) {
     TableRows rows =
         Read("Shop\nItemId\tUnLockType\tParam\tDesc\n3\tNone\t0\tc\n1\tgold\t500\ta\n2\t2\t1\tb\n", "shop");
-    EXPECT_TRUE(D2TableMgr::LoadByTable(RefShop::cacheMap, rows));
-    ASSERT_EQ(RefShop::cacheMap.size(), 3u);
-    EXPECT_EQ(RefShop::cacheMap[0].first, 3);
-    EXPECT_EQ(RefShop::cacheMap[1].first, 1);
-    EXPECT_EQ(RefShop::cacheMap[2].first, 2);
-    const RefShop& gold = *RefShop::cacheMap[1].second;
+    EXPECT_TRUE(D2TableMgr::LoadByTable(RefShop::cacheMap(), rows));
+    ASSERT_EQ(RefShop::cacheMap().size(), 3u);
+    EXPECT_EQ(RefShop::cacheMap()[0].first, 3);
+    EXPECT_EQ(RefShop::cacheMap()[1].first, 1);
+    EXPECT_EQ(RefShop::cacheMap()[2].first, 2);
+    const RefShop& gold = *RefShop::cacheMap()[1].second;
     EXPECT_EQ(gold.UnLockType, UnLockType::Gold);
     EXPECT_EQ(gold.Param, 500);
     EXPECT_EQ(gold.line, 4);
@@ -248,20 +248,20 @@ TEST_F(D2TableStageTwoTest, KeysThatDifferOnlyInSpacingAreOneIntegerKey) {
         "Shop\nRow\tItemId\tUnLockType\tParam\tDesc\na\t7\tNone\t0\tfirst\nb\t8\tNone\t0\tx\n"
         "c\t7 \tNone\t0\tsecond\n");
     ASSERT_EQ(rows.size(), 3u);
-    D2TableMgr::LoadByTable(RefShop::cacheMap, rows);
-    ASSERT_EQ(RefShop::cacheMap.size(), 2u);
-    EXPECT_EQ(RefShop::cacheMap[0].first, 7);  // replaced in its place
-    EXPECT_EQ(RefShop::cacheMap[0].second->Desc, "second");
-    EXPECT_EQ(RefShop::cacheMap[0].second->line, 5);
+    D2TableMgr::LoadByTable(RefShop::cacheMap(), rows);
+    ASSERT_EQ(RefShop::cacheMap().size(), 2u);
+    EXPECT_EQ(RefShop::cacheMap()[0].first, 7);  // replaced in its place
+    EXPECT_EQ(RefShop::cacheMap()[0].second->Desc, "second");
+    EXPECT_EQ(RefShop::cacheMap()[0].second->line, 5);
 }
 
 TEST_F(D2TableStageTwoTest, ATableWithoutTheKeyColumnKeepsOnlyTheLastRowUnderKeyZero) {
     TableRows rows = Read("Shop\nId\tUnLockType\tParam\tDesc\n1\tNone\t0\ta\n2\tNone\t0\tb\n3\tNone\t0\tc\n");
     EXPECT_LOGGED(LogLevel::Error, "第ItemId列数据填写错误",
-                  D2TableMgr::LoadByTable(RefShop::cacheMap, rows));
-    ASSERT_EQ(RefShop::cacheMap.size(), 1u);
-    EXPECT_EQ(RefShop::cacheMap[0].first, 0);
-    EXPECT_EQ(RefShop::cacheMap[0].second->Desc, "c");
+                  D2TableMgr::LoadByTable(RefShop::cacheMap(), rows));
+    ASSERT_EQ(RefShop::cacheMap().size(), 1u);
+    EXPECT_EQ(RefShop::cacheMap()[0].first, 0);
+    EXPECT_EQ(RefShop::cacheMap()[0].second->Desc, "c");
     // Every record also reported its missing ItemId cell.
     EXPECT_EQ(log.Count(LogLevel::Error, "列数据填写错误"), 3);
     EXPECT_TRUE(log.Contains(LogLevel::Info, "LoadTable:<shop> end !!! cnt:1"));
@@ -277,36 +277,36 @@ TEST_F(D2TableStageTwoTest, TheRowCounterCountsAcceptedRowsFromThree) {
     {
         ExpectLog warned(LogLevel::Warning, "TABLES: [RefShop] line 4, column UnLockType: \"Coins\"");
         EXPECT_LOGGED(LogLevel::Error, "字段名UnLockType:填写错误 UnLockType枚举不存在Coins这个值",
-                      D2TableMgr::LoadByTable(RefShop::cacheMap, rows));
+                      D2TableMgr::LoadByTable(RefShop::cacheMap(), rows));
     }
-    EXPECT_EQ(RefShop::cacheMap.Find(2)->get()->line, 4);
+    EXPECT_EQ(RefShop::cacheMap().Find(2)->get()->line, 4);
     EXPECT_TRUE(log.Contains(LogLevel::Error,
                              "字段名UnLockType:填写错误 UnLockType枚举不存在Coins这个值, 将返回一个默认值"));
 }
 
 TEST_F(D2TableStageTwoTest, NoContentReportsTheRecordsAlreadyPresent) {
-    D2TableMgr::LoadByTable(RefShop::cacheMap, D2TableMgr::LoadTable(nullptr, 2, 3));
+    D2TableMgr::LoadByTable(RefShop::cacheMap(), D2TableMgr::LoadTable(nullptr, 2, 3));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "LoadTable:<shop> end !!! cnt:0"));
 
-    D2TableMgr::LoadByTable(RefShop::cacheMap,
+    D2TableMgr::LoadByTable(RefShop::cacheMap(),
                             Read("Shop\nItemId\tUnLockType\tParam\tDesc\n1\tNone\t0\ta\n"));
     log.Clear();
     EXPECT_LOGGED(
         LogLevel::Warning, "the table has no records, name:t",
-        D2TableMgr::LoadByTable(RefShop::cacheMap, Read("Shop\nItemId\tUnLockType\tParam\tDesc\n")));
+        D2TableMgr::LoadByTable(RefShop::cacheMap(), Read("Shop\nItemId\tUnLockType\tParam\tDesc\n")));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "LoadTable:<shop> end !!! cnt:1"));
 }
 
 TEST_F(D2TableStageTwoTest, LoadingAgainReplacesInPlaceAndAddsNewKeys) {
-    D2TableMgr::LoadByTable(RefShop::cacheMap,
+    D2TableMgr::LoadByTable(RefShop::cacheMap(),
                             Read("Shop\nItemId\tUnLockType\tParam\tDesc\n1\tNone\t0\ta\n2\tNone\t0\tb\n"));
     std::shared_ptr<RefShop> held = RefShop::GetRef(1);
-    D2TableMgr::LoadByTable(RefShop::cacheMap,
+    D2TableMgr::LoadByTable(RefShop::cacheMap(),
                             Read("Shop\nItemId\tUnLockType\tParam\tDesc\n3\tNone\t0\tc\n1\tGold\t9\tA\n"));
-    ASSERT_EQ(RefShop::cacheMap.size(), 3u);
-    EXPECT_EQ(RefShop::cacheMap[0].first, 1);
-    EXPECT_EQ(RefShop::cacheMap[0].second->Desc, "A");
-    EXPECT_EQ(RefShop::cacheMap[2].first, 3);
+    ASSERT_EQ(RefShop::cacheMap().size(), 3u);
+    EXPECT_EQ(RefShop::cacheMap()[0].first, 1);
+    EXPECT_EQ(RefShop::cacheMap()[0].second->Desc, "A");
+    EXPECT_EQ(RefShop::cacheMap()[2].first, 3);
     // A holder of the replaced record still has it.
     EXPECT_EQ(held->Desc, "a");
     EXPECT_TRUE(log.Contains(LogLevel::Info, "LoadTable:<shop> end !!! cnt:3"));

@@ -14,6 +14,7 @@
 #include "data/RefTask.h"
 #include "data/ResourceManager.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/Engine.h"
 #include "support/ExpectLog.h"
 #include "support/TempDir.h"
 
@@ -105,8 +106,7 @@ TEST(EditedTableTest, StageOneReadsWhatEditorsAndSpreadsheetsWrite) {
 
 class EditedRecordsTest : public ::testing::Test {
 protected:
-    void SetUp() override { RefShop::cacheMap.Clear(); }
-    void TearDown() override { RefShop::cacheMap.Clear(); }
+    engine::Engine eng;  // holds the records
 };
 
 TEST_F(EditedRecordsTest, CellsThatChangeWhatAPlayerGetsAreWarnedAboutWithTableLineAndColumn) {
@@ -136,18 +136,18 @@ TEST_F(EditedRecordsTest, CellsThatChangeWhatAPlayerGetsAreWarnedAboutWithTableL
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RefShop::cacheMap.Clear();
+        RefShop::cacheMap().Clear();
         const TableRows rows = D2TableMgr::LoadTableByText(
             "shop", std::string("t\nItemId\tUnLockType\tParam\tDesc\n") + c.row + "\n", 2, 3);
         {
             std::vector<std::unique_ptr<ExpectLog>> expected;
             for (const auto& [level, text] : c.logged)
                 expected.push_back(std::make_unique<ExpectLog>(level, text));
-            D2TableMgr::LoadByTable(RefShop::cacheMap, rows);
+            D2TableMgr::LoadByTable(RefShop::cacheMap(), rows);
         }
-        ASSERT_EQ(RefShop::cacheMap.size(), 1u);
-        EXPECT_EQ(RefShop::cacheMap[0].second->UnLockType, c.type);
-        EXPECT_EQ(RefShop::cacheMap[0].second->Param, c.param);
+        ASSERT_EQ(RefShop::cacheMap().size(), 1u);
+        EXPECT_EQ(RefShop::cacheMap()[0].second->UnLockType, c.type);
+        EXPECT_EQ(RefShop::cacheMap()[0].second->Param, c.param);
     }
 }
 
@@ -200,14 +200,10 @@ TEST(EditedNameMapTest, AByteOrderMarkIsNoPartOfTheFirstKey) {
     TempDir dir;
     std::ofstream(dir.File("ResMap.txt"), std::ios::binary)
         << "\xEF\xBB\xBFKnife=Prefab/Knife\nDot=Prefab/Dot\n";
+    engine::Engine eng;  // a fresh run: no map read, nothing cached
     engine::Resources::SetRoot(dir.Path());
-    engine::Resources::ClearCache();
-    ResourceManager::ResetForTest();
     EXPECT_EQ(ResourceManager::GetValue("Knife"), std::optional<std::string>("Prefab/Knife"));
     EXPECT_EQ(ResourceManager::dic().size(), 2u);
-    ResourceManager::ResetForTest();
-    engine::Resources::SetRoot("");
-    engine::Resources::ClearCache();
 }
 
 }  // namespace

@@ -25,15 +25,8 @@ class LocalAssetMgrTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        ResetSingletonsForTest();
         DataFolder::Set(data.Path());
         Resources::SetRoot(SLINGSLICE_FIXTURES_DIR "/assets");
-    }
-    void TearDown() override {
-        ResetSingletonsForTest();
-        DataFolder::Set("");
-        Resources::SetRoot("");
-        EngineTest::TearDown();
     }
     static LocalAssetMgr& Mgr() { return LocalAssetMgr::Instance(); }
 
@@ -240,11 +233,9 @@ TEST_F(LocalAssetMgrTest, GetAllDPOnAMissingFolderCreatesItAndFindsNothing) {
 }
 
 TEST(LocalAssetMgrDefaultsTest, DataFolderDefaultsToDataBelowTheCurrentDirectory) {
-    ResetSingletonsForTest();
-    DataFolder::Set("");
+    engine::Engine eng;  // configured without a data folder
     EXPECT_EQ(LocalAssetMgr::Instance().EditorFilePath, "data/data-files/Editor");
     LocalAssetMgr::Instance().Init();
     EXPECT_EQ(LocalAssetMgr::Instance().EditorFilePath, "data/data-files/Editor")
         << "already in this platform's form";
-    ResetSingletonsForTest();
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "progress/TaskType.h"
@@ -16,11 +17,11 @@ namespace {
 class LocalSaveTest : public ::testing::Test {
 protected:
     void SetUp() override { engine::PrefStore::Shared().Open(SavePath()); }
-    void TearDown() override { engine::PrefStore::Shared().Close(); }
     std::string SavePath() const { return dir.File("prefs.txt"); }
 
     TempDir dir;
     engine::LogCapture log;
+    engine::Engine eng;  // holds the store; declared after the log, so it goes first
 };
 
 TEST_F(LocalSaveTest, BoolIsTrueOnlyForAStoredOne) {

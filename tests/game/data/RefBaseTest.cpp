@@ -12,6 +12,7 @@
 #include "data/RefShop.h"
 #include "data/RefSign.h"
 #include "data/RefTask.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "support/ExpectLog.h"
 
@@ -281,9 +282,8 @@ TEST(RefBaseTest, ParseValue) {
 
 class RefShopTest : public ::testing::Test {
 protected:
-    void SetUp() override { RefShop::cacheMap.Clear(); }
-    void TearDown() override { RefShop::cacheMap.Clear(); }
     LogCapture log;
+    engine::Engine eng;  // holds the records
 };
 
 TEST_F(RefShopTest, ReadsItsFieldsAndReportsAuthoringErrors) {
@@ -292,14 +292,14 @@ TEST_F(RefShopTest, ReadsItsFieldsAndReportsAuthoringErrors) {
     ExpectLog kind(LogLevel::Warning,
                    "TABLES: [RefShop] line 5, column UnLockType: \"Coins\" names no UnLockType");
     EXPECT_LOGGED(LogLevel::Error, "字段名UnLockType:填写错误 UnLockType枚举不存在Coins这个值",
-                  D2TableMgr::LoadByTable(
-                      RefShop::cacheMap, D2TableMgr::LoadTableByText("shop",
-                                                                     "Shop\nItemId\tUnLockType\tParam\tDesc\n"
-                                                                     "1\tgold\t500\tOwn {0} gold\n"
-                                                                     "2\t2\t12a\tFinish it\n"
-                                                                     "3\tCoins\t7\tOdd\n",
-                                                                     2, 3)));
-    ASSERT_EQ(RefShop::cacheMap.size(), 3u);
+                  D2TableMgr::LoadByTable(RefShop::cacheMap(), D2TableMgr::LoadTableByText(
+                                                                   "shop",
+                                                                   "Shop\nItemId\tUnLockType\tParam\tDesc\n"
+                                                                   "1\tgold\t500\tOwn {0} gold\n"
+                                                                   "2\t2\t12a\tFinish it\n"
+                                                                   "3\tCoins\t7\tOdd\n",
+                                                                   2, 3)));
+    ASSERT_EQ(RefShop::cacheMap().size(), 3u);
     auto one = RefShop::GetRef(1);
     ASSERT_TRUE(one);
     EXPECT_EQ(one->ItemId, 1);
@@ -315,7 +315,7 @@ TEST_F(RefShopTest, ReadsItsFieldsAndReportsAuthoringErrors) {
 
 TEST_F(RefShopTest, AMissingColumnIsReportedOncePerRecord) {
     EXPECT_LOGGED(LogLevel::Error, "第Desc列数据填写错误",
-                  D2TableMgr::LoadByTable(RefShop::cacheMap,
+                  D2TableMgr::LoadByTable(RefShop::cacheMap(),
                                           D2TableMgr::LoadTableByText("shop",
                                                                       "Shop\nItemId\tUnLockType\tParam\n"
                                                                       "1\tNone\t0\n2\tNone\t0\n",
@@ -335,18 +335,18 @@ TEST_F(RefShopTest, GetRefOfAnUnknownKeyLogsAndGivesNone) {
 
 TEST(RefTaskTest, ReadsItsFieldsAndGetRefReportsUnknownKeys) {
     LogCapture log;
-    RefTask::cacheMap.Clear();
+    engine::Engine eng;
     ExpectLog warned(LogLevel::Warning,
                      "TABLES: [RefTask] line 5, column TaskType: \"Relive\" names no TaskType");
     EXPECT_LOGGED(LogLevel::Error, "字段名TaskType:填写错误 TaskType枚举不存在Relive这个值",
-                  D2TableMgr::LoadByTable(RefTask::cacheMap,
+                  D2TableMgr::LoadByTable(RefTask::cacheMap(),
                                           D2TableMgr::LoadTableByText("task",
                                                                       "Task\nTaskId\tTaskType\tCondition\n"
                                                                       "1\tsignInDay\t3\n"
                                                                       "2\t3\t100\n"
                                                                       "3\tRelive\t1\n",
                                                                       2, 3)));
-    ASSERT_EQ(RefTask::cacheMap.size(), 3u);
+    ASSERT_EQ(RefTask::cacheMap().size(), 3u);
     EXPECT_EQ(RefTask::GetRef(1)->TaskType, TaskType::SignInDay);
     EXPECT_EQ(RefTask::GetRef(1)->Condition, 3);
     EXPECT_EQ(RefTask::GetRef(2)->TaskType, TaskType::BestScore);
@@ -359,5 +359,4 @@ TEST(RefTaskTest, ReadsItsFieldsAndGetRefReportsUnknownKeys) {
     EXPECT_EQ(log.Lines()[0].text, "error RefTask key:12");
     EXPECT_LOGGED(LogLevel::Error, "error RefSign key:-4", EXPECT_EQ(RefSign::GetRef(-4), nullptr));
     EXPECT_EQ(log.Lines()[1].text, "error RefSign key:-4");
-    RefTask::cacheMap.Clear();
 }

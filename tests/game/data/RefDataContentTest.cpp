@@ -11,6 +11,7 @@
 #include "data/RefShop.h"
 #include "data/RefSign.h"
 #include "data/RefTask.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 using engine::LogCapture;
@@ -37,16 +38,12 @@ void LoadAsset(RecordTable<int32_t, TValue>& table) {
 class RefDataContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LoadAsset(RefSign::cacheMap);
-        LoadAsset(RefShop::cacheMap);
-        LoadAsset(RefTask::cacheMap);
-    }
-    void TearDown() override {
-        RefSign::cacheMap.Clear();
-        RefShop::cacheMap.Clear();
-        RefTask::cacheMap.Clear();
+        LoadAsset(RefSign::cacheMap());
+        LoadAsset(RefShop::cacheMap());
+        LoadAsset(RefTask::cacheMap());
     }
     LogCapture log;
+    engine::Engine eng;  // holds the records; made before SetUp
 };
 
 TEST_F(RefDataContentTest, TheTablesLoadWithoutErrors) {
@@ -56,7 +53,7 @@ TEST_F(RefDataContentTest, TheTablesLoadWithoutErrors) {
 }
 
 TEST_F(RefDataContentTest, SevenSignInDaysOfRisingGold) {
-    ASSERT_EQ(RefSign::cacheMap.size(), 7u);
+    ASSERT_EQ(RefSign::cacheMap().size(), 7u);
     int previous = 0;
     for (int day = 1; day <= 7; ++day) {
         auto ref = RefSign::GetRef(day);
@@ -68,11 +65,11 @@ TEST_F(RefDataContentTest, SevenSignInDaysOfRisingGold) {
 }
 
 TEST_F(RefDataContentTest, ShopItemsCoverTheThreeUnlockKinds) {
-    EXPECT_GE(RefShop::cacheMap.size(), 6u);
-    ASSERT_TRUE(RefShop::cacheMap.ContainsKey(0));  // the item in use on a fresh install
+    EXPECT_GE(RefShop::cacheMap().size(), 6u);
+    ASSERT_TRUE(RefShop::cacheMap().ContainsKey(0));  // the item in use on a fresh install
     EXPECT_EQ(RefShop::GetRef(0)->UnLockType, UnLockType::None);
     std::set<UnLockType> kinds;
-    for (const auto& [id, ref] : RefShop::cacheMap) {
+    for (const auto& [id, ref] : RefShop::cacheMap()) {
         kinds.insert(ref->UnLockType);
         EXPECT_FALSE(ref->Desc.empty()) << id;
         const bool fillsIn = ref->Desc.find("{0}") != std::string::npos;
@@ -81,7 +78,7 @@ TEST_F(RefDataContentTest, ShopItemsCoverTheThreeUnlockKinds) {
             EXPECT_GT(ref->Param, 0) << id;
         }
         if (ref->UnLockType == UnLockType::Task) {
-            EXPECT_TRUE(RefTask::cacheMap.ContainsKey(ref->Param)) << id;
+            EXPECT_TRUE(RefTask::cacheMap().ContainsKey(ref->Param)) << id;
         }
     }
     EXPECT_EQ(kinds, (std::set<UnLockType>{UnLockType::None, UnLockType::Gold, UnLockType::Task}));
@@ -89,7 +86,7 @@ TEST_F(RefDataContentTest, ShopItemsCoverTheThreeUnlockKinds) {
 
 TEST_F(RefDataContentTest, TasksFollowTheCountersThatMove) {
     std::set<TaskType> types;
-    for (const auto& [id, ref] : RefTask::cacheMap) {
+    for (const auto& [id, ref] : RefTask::cacheMap()) {
         types.insert(ref->TaskType);
         EXPECT_GT(ref->Condition, 0) << id;  // none completes on a fresh install
         if (ref->TaskType == TaskType::SignInDay) {

@@ -25,18 +25,11 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::Resources::SetRoot(root.Path());
-        ClearTables();
-    }
-    void TearDown() override {
-        ClearTables();
-        engine::Resources::SetRoot("");
-        ResetSingletonsForTest();
-        EngineTest::TearDown();
     }
     static void ClearTables() {
-        RefSign::cacheMap.Clear();
-        RefShop::cacheMap.Clear();
-        RefTask::cacheMap.Clear();
+        RefSign::cacheMap().Clear();
+        RefShop::cacheMap().Clear();
+        RefTask::cacheMap().Clear();
     }
     void WriteTable(const std::string& name, const std::string& text) {
         std::filesystem::create_directories(root.File("refdata"));
@@ -95,7 +88,7 @@ TEST_F(RefDataMgrTest, StartUpCompletesWithAllThreeTablesMissing) {
                                "LoadTable:<task> end !!! cnt:0",
                                "RefDataMgr Init End!!!",
                            }));
-    EXPECT_TRUE(RefSign::cacheMap.empty());
+    EXPECT_TRUE(RefSign::cacheMap().empty());
     EXPECT_EQ(RefDataMgr::Pendings(), 0);
 }
 
@@ -106,10 +99,10 @@ TEST_F(RefDataMgrTest, RunningAgainReplacesInPlaceAndAddsNewKeys) {
     WriteTable("sign", "Sign\nDay\tRewardType\tRewardNum\n3\tCoin\t30\n1\tCoin\t15\n");
     log->Clear();
     EXPECT_LOGGED(LogLevel::Error, "Failed Load_RefData from refdata/", ASSERT_TRUE(RunInit()));
-    ASSERT_EQ(RefSign::cacheMap.size(), 3u);
-    EXPECT_EQ(RefSign::cacheMap[0].second->RewardNum, 15);
-    EXPECT_EQ(RefSign::cacheMap[1].second->RewardNum, 20);
-    EXPECT_EQ(RefSign::cacheMap[2].second->Day, 3);
+    ASSERT_EQ(RefSign::cacheMap().size(), 3u);
+    EXPECT_EQ(RefSign::cacheMap()[0].second->RewardNum, 15);
+    EXPECT_EQ(RefSign::cacheMap()[1].second->RewardNum, 20);
+    EXPECT_EQ(RefSign::cacheMap()[2].second->Day, 3);
     EXPECT_TRUE(log->Contains(LogLevel::Info, "LoadTable:<sign> end !!! cnt:3"));
 }
 
@@ -117,14 +110,14 @@ TEST_F(RefDataMgrTest, TheShippedTablesLoadWithoutErrors) {
     engine::Resources::SetRoot(SLINGSLICE_ASSETS_DIR);
     ASSERT_TRUE(RunInit());
     EXPECT_EQ(log->CountLevel(LogLevel::Error), 0);
-    EXPECT_EQ(RefSign::cacheMap.size(), 7u);
-    EXPECT_GE(RefShop::cacheMap.size(), 6u);
-    EXPECT_FALSE(RefTask::cacheMap.empty());
+    EXPECT_EQ(RefSign::cacheMap().size(), 7u);
+    EXPECT_GE(RefShop::cacheMap().size(), 6u);
+    EXPECT_FALSE(RefTask::cacheMap().empty());
 }
 
 TEST_F(RefDataMgrTest, LoadGenericStartsALoadWithoutWaiting) {
     WriteTable("task", "Task\nTaskId\tTaskType\tCondition\n4\tBestScore\t100\n");
-    RefDataMgr::LoadGeneric<int32_t, RefTask>(RefTask::cacheMap);
+    RefDataMgr::LoadGeneric<int32_t, RefTask>(RefTask::cacheMap());
     EXPECT_EQ(InfoLines(),
               (std::vector<std::string>{"LoadTable:<task> start ...", "LoadTable:<task> end !!! cnt:1"}));
     EXPECT_EQ(RefDataMgr::Pendings(), 0);

@@ -22,11 +22,6 @@ protected:
         ResourceManager::ResetForTest();
         Resources::SetRoot(SLINGSLICE_FIXTURES_DIR "/assets");
     }
-    void TearDown() override {
-        ResourceManager::ResetForTest();
-        Resources::SetRoot("");
-        EngineTest::TearDown();
-    }
     /// Uses a resource root that holds only a "ResMap" with `text`.
     void UseMap(const std::string& text) {
         std::ofstream(dir.File("ResMap.txt"), std::ios::binary) << text;

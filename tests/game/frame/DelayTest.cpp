@@ -154,10 +154,6 @@ TEST_F(TimeDelayCtrlTest, AFailingActionIsLoggedAndLeavesItsTimerIdle) {
 
 class TimeMgrTest : public FrameTest {
 protected:
-    void TearDown() override {
-        engine::Clock::ClearNowForTest();
-        FrameTest::TearDown();
-    }
     static void SetNowNanos(int64_t nanos) {
         using namespace std::chrono;
         engine::Clock::SetNowForTest(

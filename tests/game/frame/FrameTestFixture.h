@@ -1,17 +1,7 @@
-// Engine test whose plain singletons (the bus among them) start fresh and are torn down after.
+// Engine test for the game's frame code: the plain singletons (the bus among them) belong to the
+// engine, so each test starts with fresh ones.
 #pragma once
 
-#include "frame/Singleton.h"
 #include "support/EngineFixture.h"
 
-class FrameTest : public EngineTest {
-protected:
-    void SetUp() override {
-        ResetSingletonsForTest();
-        EngineTest::SetUp();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        ResetSingletonsForTest();
-    }
-};
+using FrameTest = EngineTest;

@@ -12,8 +12,7 @@ namespace {
 
 class SendTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetSingletonsForTest(); }
-    void TearDown() override { ResetSingletonsForTest(); }
+    engine::Engine eng;  // the bus is one of its singletons
 };
 
 // Records its calls (with the payload's address) into a shared log.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "FrameTestFixture.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "frame/CoDelegator.h"
@@ -73,10 +75,10 @@ const char* kDuplicateWarning = "has instance destory ScenePool";
 class PlainSingletonTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetSingletonsForTest();
         g_events.clear();
+        eng = std::make_unique<engine::Engine>();
     }
-    void TearDown() override { ResetSingletonsForTest(); }
+    std::unique_ptr<engine::Engine> eng;
 };
 
 TEST_F(PlainSingletonTest, OneInstanceBuiltOnFirstAccess) {
@@ -87,22 +89,36 @@ TEST_F(PlainSingletonTest, OneInstanceBuiltOnFirstAccess) {
     EXPECT_EQ(g_events, (std::vector<std::string>{"Config"}));
 }
 
-TEST_F(PlainSingletonTest, ResetDestroysNewestFirstAndTheNextAccessBuildsAFreshOne) {
+TEST_F(PlainSingletonTest, TheEngineDestroysThemNewestFirstAndANewEngineBuildsFreshOnes) {
     Service::Instance();  // builds Config inside its own constructor
     Config::Instance().value = 42;
     EXPECT_EQ(g_events, (std::vector<std::string>{"Config", "Service"}));
 
     g_events.clear();
-    ResetSingletonsForTest();
+    eng.reset();
     // Service depends on Config, so it goes first.
     EXPECT_EQ(g_events, (std::vector<std::string>{"~Service", "~Config"}));
 
     g_events.clear();
+    eng = std::make_unique<engine::Engine>();
     EXPECT_EQ(Config::Instance().value, 0);
     EXPECT_EQ(g_events, (std::vector<std::string>{"Config"}));
-    ResetSingletonsForTest();
-    ResetSingletonsForTest();  // nothing left: a no-op
+    eng.reset();
     EXPECT_EQ(g_events, (std::vector<std::string>{"Config", "~Config"}));
+}
+
+TEST_F(PlainSingletonTest, EachEngineHasItsOwn) {
+    Config::Instance().value = 7;
+    Config* first = &Config::Instance();
+    {
+        engine::Engine other;  // current on this thread while it lives
+        EXPECT_NE(&Config::Instance(), first);
+        EXPECT_EQ(Config::Instance().value, 0);
+        Config::Instance().value = 9;
+    }
+    engine::Engine::Scope back(*eng);
+    EXPECT_EQ(&Config::Instance(), first);
+    EXPECT_EQ(Config::Instance().value, 7);
 }
 
 class SceneSingletonTest : public FrameTest {};

@@ -1,5 +1,5 @@
-// A fresh save and fresh reference tables for each progress test, a settable calendar clock, and
-// a recorder of the bus messages the progress managers send.
+// A fresh engine for each progress test (so fresh managers, bus and reference tables), a fresh
+// save, a settable calendar clock, and a recorder of the bus messages the progress managers send.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,11 +12,11 @@
 #include "data/RefSign.h"
 #include "data/RefTask.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "frame/ManagerStartUp.h"
 #include "frame/Send.h"
-#include "frame/Singleton.h"
 #include "progress/CurrencyMgr.h"
 #include "progress/GradeMgr.h"
 #include "progress/ScoreMgr.h"
@@ -42,25 +42,9 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(engine::PrefStore::Shared().Open(SaveFile()));
-        RefShop::cacheMap.Clear();
-        RefSign::cacheMap.Clear();
-        RefTask::cacheMap.Clear();
         engine::Clock::SetNowForTest(engine::Clock::FromLocal(2024, 5, 10, 12, 0));
         for (SendType type : kRecorded)
             Send::RegisterMsg(type, Recorder(type));
-    }
-
-    void TearDown() override {
-        ShopMgr::Instance().Clear();
-        TaskMgr::Instance().Clear();
-        for (SendType type : kRecorded)
-            Send::UnregisterMsg(type, Recorder(type));
-        ResetSingletonsForTest();  // the next test starts from fresh managers and a fresh bus
-        engine::Clock::ClearNowForTest();
-        engine::PrefStore::Shared().Close();
-        RefShop::cacheMap.Clear();
-        RefSign::cacheMap.Clear();
-        RefTask::cacheMap.Clear();
     }
 
     std::string SaveFile() const { return dir.File("prefs.txt"); }
@@ -83,17 +67,17 @@ protected:
 
     static void LoadShop(const std::string& rows) {
         D2TableMgr::LoadByTable(
-            RefShop::cacheMap,
+            RefShop::cacheMap(),
             D2TableMgr::LoadTableByText("shop", "Shop\nItemId\tUnLockType\tParam\tDesc\n" + rows, 2, 3));
     }
     static void LoadSign(const std::string& rows) {
         D2TableMgr::LoadByTable(
-            RefSign::cacheMap,
+            RefSign::cacheMap(),
             D2TableMgr::LoadTableByText("sign", "Sign\nDay\tRewardType\tRewardNum\n" + rows, 2, 3));
     }
     static void LoadTask(const std::string& rows) {
         D2TableMgr::LoadByTable(
-            RefTask::cacheMap,
+            RefTask::cacheMap(),
             D2TableMgr::LoadTableByText("task", "Task\nTaskId\tTaskType\tCondition\n" + rows, 2, 3));
     }
 
@@ -131,6 +115,7 @@ protected:
     TempDir dir;
     engine::LogCapture log;
     std::vector<SentMsg> sent;
+    engine::Engine eng;  // declared last: goes first, while the log still captures
 
 private:
     BroadcastCallBack Recorder(SendType type) {

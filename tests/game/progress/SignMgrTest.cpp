@@ -153,7 +153,7 @@ TEST_F(SignTest, AfterTheLastDayNothingMoreCanBeClaimed) {
 }
 
 TEST_F(SignTest, ATableThatSkipsADayStopsBeforeTheGap) {
-    RefSign::cacheMap.Clear();
+    RefSign::cacheMap().Clear();
     LoadSign("1\tCoin\t10\n2\tCoin\t20\n4\tCoin\t40\n");
     StartUp();
     SignMgr::Instance().TrySign(1);

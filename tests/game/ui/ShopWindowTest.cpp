@@ -44,18 +44,13 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         CopyFolder("Atlas");
-        RefShop::cacheMap.Clear();
-        RefTask::cacheMap.Clear();
-        LoadTable(RefTask::cacheMap, "task", "Task\nTaskId\tTaskType\tCondition\n", "1\tSignInDay\t2\n");
+        RefShop::cacheMap().Clear();
+        RefTask::cacheMap().Clear();
+        LoadTable(RefTask::cacheMap(), "task", "Task\nTaskId\tTaskType\tCondition\n", "1\tSignInDay\t2\n");
         LoadShop(kFiveItems);
         CurrencyMgr::Instance().Init();
         ShopMgr::Instance().Init();
         TaskMgr::Instance().Init();
-    }
-    void TearDown() override {
-        WindowTest::TearDown();
-        RefShop::cacheMap.Clear();
-        RefTask::cacheMap.Clear();
     }
 
     template <class Map>
@@ -64,8 +59,8 @@ protected:
     }
     /// Replaces the shop table and rebuilds the shop's list (as a later start-up would).
     static void LoadShop(const std::string& rows) {
-        RefShop::cacheMap.Clear();
-        LoadTable(RefShop::cacheMap, "shop", "Shop\nItemId\tUnLockType\tParam\tDesc\n", rows);
+        RefShop::cacheMap().Clear();
+        LoadTable(RefShop::cacheMap(), "shop", "Shop\nItemId\tUnLockType\tParam\tDesc\n", rows);
         ShopMgr::Instance().InitList();
     }
 

@@ -43,15 +43,10 @@ protected:
         CurrencyMgr::Instance().Init();
         SignMgr::Instance().Init();
     }
-    void TearDown() override {
-        WindowTest::TearDown();
-        engine::Clock::ClearNowForTest();
-        RefSign::cacheMap.Clear();
-    }
     static void LoadSign(const std::string& rows) {
-        RefSign::cacheMap.Clear();
+        RefSign::cacheMap().Clear();
         D2TableMgr::LoadByTable(
-            RefSign::cacheMap,
+            RefSign::cacheMap(),
             D2TableMgr::LoadTableByText("sign", "Sign\nDay\tRewardType\tRewardNum\n" + rows, 2, 3));
     }
 

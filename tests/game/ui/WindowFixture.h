@@ -39,11 +39,6 @@ protected:
         ASSERT_TRUE(root->normalCanvas && root->modalCanvas && root->tipCanvas && root->systemCanvas);
     }
 
-    void TearDown() override {
-        GameTest::TearDown();
-        engine::Resources::SetRoot("");
-    }
-
     /// Copies a folder of the real resource tree into the temporary root (once; again is a no-op).
     void CopyFolder(const std::string& folder) {
         namespace fs = std::filesystem;

@@ -5,6 +5,7 @@
 
 #include "engine/analytics/AnalyticsLog.h"
 #include "engine/analytics/GameAnalytics.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "support/ExpectLog.h"
@@ -17,13 +18,7 @@ using nlohmann::json;
 namespace {
 class AnalyticsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FacebookSdk::ResetForTest();
-        engine::GameAnalytics::ResetForTest();
-        AnalyticsLog::SetPath("");
-        AnalyticsLog::ClearMemory();
-        mgr = std::make_unique<FBMgr>();
-    }
+    void SetUp() override { mgr = std::make_unique<FBMgr>(); }
     // The app events the SDK received, by name, in order.
     std::vector<std::string> SentAppEvents() const {
         std::vector<std::string> names;
@@ -33,7 +28,8 @@ protected:
         }
         return names;
     }
-    std::unique_ptr<FBMgr> mgr;  // a fresh manager per test, not the process singleton
+    engine::Engine eng;          // the SDKs' state and the analytics log are the engine's
+    std::unique_ptr<FBMgr> mgr;  // a fresh manager per test, not the engine's singleton
     engine::LogCapture log;
 };
 }  // namespace

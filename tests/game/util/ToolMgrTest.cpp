@@ -19,13 +19,8 @@ using engine::LogLevel;
 class ToolMgrTest : public EngineTest {
 protected:
     void SetUp() override {
-        ResetSingletonsForTest();
         EngineTest::SetUp();
         engine::Random::Seed(12345);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        ResetSingletonsForTest();
     }
     ToolMgr& tools() { return ToolMgr::Instance(); }
 

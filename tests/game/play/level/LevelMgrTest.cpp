@@ -80,7 +80,6 @@ TEST_F(LevelMgrTest, FreshStoreStartsAtOne) {
 TEST_F(LevelMgrTest, StoredLevelOutsideRangePlaysLevelOneWithWarning) {
     for (int stored : {0, 4, -7, 99}) {
         SCOPED_TRACE(stored);
-        ResetSingletonsForTest();
         log->Clear();
         LocalSave::SetInt("LEVEL", stored);
         LocalSave::SetInt("LogLevel", 9);
@@ -91,7 +90,6 @@ TEST_F(LevelMgrTest, StoredLevelOutsideRangePlaysLevelOneWithWarning) {
         EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "LEVEL " + std::to_string(stored)));
     }
     // A value in range is taken as it is, silently.
-    ResetSingletonsForTest();
     log->Clear();
     LocalSave::SetInt("LEVEL", 3);
     LevelMgr::Instance().Init();

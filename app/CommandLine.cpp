@@ -1,9 +1,8 @@
-#include "engine/platform/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <charconv>
-#include <filesystem>
 
-namespace engine {
+namespace app {
 namespace {
 
 bool ParseInt(const std::string& s, int& out) {
@@ -107,22 +106,22 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (name == "--script") {
             if (!takeValue("a script file")) return r;
-            o.script = value;
+            o.automation.script = value;
         } else if (name == "--state-out") {
             if (!takeValue("a file name")) return r;
-            o.stateOut = value;
+            o.automation.stateOut = value;
         } else if (name == "--record") {
             if (!takeValue("a file name")) return r;
-            o.record = value;
+            o.automation.record = value;
         } else if (name == "--autoplay") {
             if (!takeValue("a number of levels")) return r;
-            if (!ParseInt(value, o.autoplay) || o.autoplay < 1) {
+            if (!ParseInt(value, o.automation.autoplay) || o.automation.autoplay < 1) {
                 r.error = "--autoplay wants a whole number of levels above 0, not \"" + value + "\"";
                 return r;
             }
         } else if (name == "--use-item") {
             if (!takeValue("a shop item id")) return r;
-            if (!ParseInt(value, o.useItem) || o.useItem < 0) {
+            if (!ParseInt(value, o.automation.useItem) || o.automation.useItem < 0) {
                 r.error = "--use-item wants a shop item id (0 or more), not \"" + value + "\"";
                 return r;
             }
@@ -132,10 +131,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                 r.error = "--report wants text or json, not \"" + value + "\"";
                 return r;
             }
-            o.reportJson = value == "json";
+            o.automation.reportJson = value == "json";
         } else if (name == "--memory-every") {
             if (!takeValue("a number of levels")) return r;
-            if (!ParseInt(value, o.memoryEvery) || o.memoryEvery < 1) {
+            if (!ParseInt(value, o.automation.memoryEvery) || o.automation.memoryEvery < 1) {
                 r.error = "--memory-every wants a whole number of levels above 0, not \"" + value + "\"";
                 return r;
             }
@@ -145,10 +144,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                 r.error = "--search wants quick or full, not \"" + value + "\"";
                 return r;
             }
-            o.quickSearch = value == "quick";
+            o.automation.quickSearch = value == "quick";
         } else if (name == "--jobs") {
             if (!takeValue("a number")) return r;
-            if (!ParseInt(value, o.jobs) || o.jobs < 1 || o.jobs > 64) {
+            if (!ParseInt(value, o.automation.jobs) || o.automation.jobs < 1 || o.automation.jobs > 64) {
                 r.error = "--jobs wants a number from 1 to 64, not \"" + value + "\"";
                 return r;
             }
@@ -160,6 +159,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             return r;
         }
     }
+    o.automation.windowed = !o.headless;
     if (o.help || o.version) return r;
     if (o.headless && !o.screenshot.empty()) {
         r.error = "--screenshot needs a window and cannot be used with --headless";
@@ -167,9 +167,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         r.error = "--screenshot needs --frames N (the picture is of the last frame)";
     } else if (o.headless && o.fullscreen) {
         r.error = "--fullscreen has no effect with --headless";
-    } else if (!o.script.empty() && o.autoplay > 0) {
+    } else if (!o.automation.script.empty() && o.automation.autoplay > 0) {
         r.error = "--script and --autoplay cannot be used together";
-    } else if (o.reportJson && o.autoplay == 0) {
+    } else if (o.automation.reportJson && o.automation.autoplay == 0) {
         r.error = "--report json needs --autoplay N (it reports the levels the autoplayer plays)";
     }
     return r;
@@ -215,52 +215,4 @@ std::string CommandLineUsage(const std::string& program) {
            "                      in use (written to the saved progress), so the knife shows it\n";
 }
 
-std::string ResolveDataDir(const std::string& option, const std::function<const char*(const char*)>& getenv,
-                           std::string* warning) {
-    if (!option.empty()) return option;
-    auto env = [&getenv](const char* name) -> std::string {
-        const char* v = getenv(name);
-        return v ? std::string(v) : std::string();
-    };
-    if (std::string d = env("SLINGSLICE_DATA_DIR"); !d.empty()) return d;
-    if (std::string x = env("XDG_DATA_HOME"); !x.empty() && x[0] == '/') return x + "/slingslice";
-    const std::string home = env("HOME");
-    if (!home.empty() && home[0] == '/') return home + "/.local/share/slingslice";
-    // A relative HOME would move the saves with the current folder, as this fallback does: say so.
-    const std::string chosen = "slingslice-data";
-    if (warning) {
-        std::error_code ec;
-        const std::filesystem::path where = std::filesystem::absolute(chosen, ec);
-        *warning =
-            std::string("DATA: ") +
-            (home.empty() ? "HOME is not set" : "HOME is relative (\"" + home + "\")") +
-            " and no data folder is given (--data-dir, SLINGSLICE_DATA_DIR, XDG_DATA_HOME); saved data goes "
-            "to \"" +
-            (ec ? chosen : where.string()) + "\"";
-    }
-    return chosen;
-}
-
-std::string FindAssetsDir(const std::string& option, const std::string& programDir, std::string* error) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!option.empty()) {
-        if (fs::is_directory(option, ec)) return option;
-        if (error) *error = "--assets: \"" + option + "\" is not a folder";
-        return "";
-    }
-    fs::path dir = programDir.empty() ? fs::current_path(ec) : fs::path(programDir);
-    const fs::path installed = dir / ".." / "share" / "slingslice" / "assets";
-    for (int up = 0; up < 5 && !dir.empty(); ++up) {
-        const fs::path candidate = dir / "assets";
-        if (fs::is_directory(candidate, ec)) return fs::weakly_canonical(candidate, ec).string();
-        if (!dir.has_parent_path() || dir.parent_path() == dir) break;
-        dir = dir.parent_path();
-    }
-    if (fs::is_directory(installed, ec)) return fs::weakly_canonical(installed, ec).string();
-    if (error)
-        *error = "cannot find the assets folder beside \"" + programDir + "\"; give it with --assets DIR";
-    return "";
-}
-
-}  // namespace engine
+}  // namespace app
