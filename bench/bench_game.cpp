@@ -61,7 +61,6 @@
 #include "play/level/PlayerMgr.h"
 #include "tooling/automation/AutoPlayer.h"
 #include "tooling/automation/Automation.h"
-#include "tooling/automation/ForkRunner.h"
 #include "tooling/automation/HeadlessGame.h"
 #include "tooling/automation/LevelReporter.h"
 #include "tooling/automation/ScriptRunner.h"
@@ -102,11 +101,13 @@ bool FramesUntil(engine::Engine& eng, const std::function<bool()>& done, int max
     return done();
 }
 
-// ---- figures measured in processes of their own -------------------------------------------------
+// ---- figures measured on games of their own ------------------------------------------------------
+
+// Each game is a run of its own engine, so it starts afresh whatever this process played before.
 
 // The autoplayer's throws for level 1, as a script that plays on to the end of the level.
 std::string PlanLevelOne() {
-    const auto out = ForkRunner::Run(1, 1, [](int) -> std::string {
+    const std::string out = []() -> std::string {
         const std::string dir = MakeTempDir();
         std::string script;
         {
@@ -128,8 +129,8 @@ std::string PlanLevelOne() {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
         return script;
-    });
-    return out.empty() ? "" : out[0];
+    }();
+    return out;
 }
 
 struct Replay {
@@ -148,7 +149,7 @@ double ThreadCpuSeconds() {
 
 // Plays the level from its script in a fresh process.
 Replay ReplayLevel(const std::string& plan) {
-    const auto out = ForkRunner::Run(1, 1, [&](int) -> std::string {
+    const std::string out = [&]() -> std::string {
         const std::string dir = MakeTempDir();
         int frames = 0;
         double wall = 0, cpu = 0;
@@ -174,10 +175,10 @@ Replay ReplayLevel(const std::string& plan) {
         std::snprintf(buf, sizeof buf, "%d %.9f %.9f %ld %d", frames, wall, cpu, Automation::PeakKb(),
                       won ? 1 : 0);
         return buf;
-    });
+    }();
     Replay r;
     int won = 0;
-    if (!out.empty() && std::sscanf(out[0].c_str(), "%d %lf %lf %ld %d", &r.frames, &r.wallSeconds,
+    if (!out.empty() && std::sscanf(out.c_str(), "%d %lf %lf %ld %d", &r.frames, &r.wallSeconds,
                                     &r.cpuSeconds, &r.peakKb, &won) == 5)
         r.won = won == 1;
     return r;
