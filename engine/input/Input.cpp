@@ -169,8 +169,4 @@ void Input::ForgetPress() {
     s.pressed.Reset();
 }
 
-void Input::Reset() {
-    S() = InputState{};
-}
-
 }  // namespace engine

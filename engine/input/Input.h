@@ -64,8 +64,6 @@ public:
     /// receiver that ends the press on its own (a game that pauses in the middle of a drag): the
     /// platform may never send the release of a press held while the window lost its focus.
     static void ForgetPress();
-    /// Forgets pointer state, receivers and pickers (a new Engine starts clean).
-    static void Reset();
 };
 
 }  // namespace engine
