@@ -47,11 +47,21 @@ struct WebGame {
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<engine::WebPlatform> platform;
     engine::WebAudioDevice* audio = nullptr;
+    bool audioStarted = false;
     bool drawn = false;
     bool playing = false;  // what the page was last told
 };
 
 WebGame* g_game = nullptr;
+
+// A step of the start-up, for the page's timing (window.slingslice.timing).
+void Mark(const char* step) {
+    EM_ASM(
+        {
+            if (Module['slingsliceMark']) Module['slingsliceMark'](UTF8ToString($0));
+        },
+        step);
+}
 
 // Tells the page (WebPage.js), which shows the failure in place of the game.
 void Fail(const std::string& text) {
@@ -73,8 +83,17 @@ bool BattlePlayed() {
 void Frame() {
     WebGame& g = *g_game;
     if (g.platform->ContextLost()) return;
+    if (!g.drawn) Mark("frameStart");
+    if (g.drawn && !g.audioStarted) {
+        g.audioStarted = true;
+        std::string error;
+        if (g.audio->Start(&error))
+            engine::Log::Info("AUDIO: " + g.audio->Name());
+        else
+            engine::Log::Warning("AUDIO: no sound (" + error + "); playing silently");
+    }
     g.engine->RunFrame(-1.0);
-    if (g.audio) g.audio->Pump();
+    g.audio->Pump();
     const bool playing = BattlePlayed();
     if (playing != g.playing) {
         g.playing = playing;
@@ -101,6 +120,7 @@ engine::WebPlatform* WebGamePlatform() {
 int main() {
     using namespace engine;
     namespace fs = std::filesystem;
+    Mark("main");
     const std::string dataDir = WebStorage::kDataFolder;
     Log::OpenFile(kLogFile);
 
@@ -127,24 +147,23 @@ int main() {
         Fail("cannot draw on this page: " + error);
         return 1;
     }
+    Mark("context");
     auto backend = g->platform->CreateRenderBackend(&error);
     if (!backend) {
         Fail("cannot draw with WebGL 2: " + error);
         return 1;
     }
+    Mark("renderer");
     int w = 0, h = 0;
     g->platform->DrawableSize(w, h);
     eng.SetScreenSize(w, h);
     eng.SetPlatform(g->platform.get());
     Log::Info("PLATFORM: " + g->platform->Describe());
     eng.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
-    if (auto audio = WebAudioDevice::Open(&error)) {
-        Log::Info("AUDIO: " + audio->Name());
-        g->audio = audio.get();
-        AudioDevice::Install(std::move(audio));
-    } else {
-        Log::Warning("AUDIO: no sound (" + error + "); playing silently");
-    }
+    // Sound starts after the first frame (Frame); until then its voices move on silently.
+    auto audio = WebAudioDevice::Create();
+    g->audio = audio.get();
+    AudioDevice::Install(std::move(audio));
     auto vibration = std::make_unique<WebVibration>();
     Log::Info("VIBRATION: " + vibration->Name());
     Vibration::Install(std::move(vibration));
@@ -154,6 +173,7 @@ int main() {
         Fail(std::string("cannot load the scene \"") + kScene + "\" (see the console)");
         return 1;
     }
+    Mark("scene");
     // The browser's animation frames drive the loop; main returns and the game goes on.
     emscripten_set_main_loop(&Frame, 0, 0);
     return 0;

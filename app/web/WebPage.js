@@ -17,6 +17,9 @@
   Module['onRuntimeInitialized'] = function () {
     api.timing.loaded = performance.now();
   };
+  Module['slingsliceMark'] = function (step) {
+    if (api.timing[step] == null) api.timing[step] = performance.now();
+  };
   Module['slingsliceFirstFrame'] = function () {
     api.firstFrameMs = performance.now();
     api.timing.firstFrame = api.firstFrameMs;

@@ -38,6 +38,9 @@ void Launch::Start() {
 engine::Routine Launch::InitClient() {
     RefDataMgr::Instance().InitBasic();
     GameStateMgr::Instance().SwitchState(GameState::Loading);
+    // The loading screen is drawn before the managers build the level behind it: the first frame
+    // is then a window over a cleared screen, not a program waiting on its start-up.
+    co_await engine::NextFrame();
     co_await CoDelegator::Coroutine(RefDataMgr::Instance().Init(), "RefDataMgr.Init");
     InitLogic();
 }

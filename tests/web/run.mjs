@@ -37,7 +37,7 @@
 // $SLINGSLICE_WEB_TEST_LIMIT seconds (default 1200).
 //
 // Chromium: $SLINGSLICE_CHROMIUM, else `chromium` on the PATH (Debian's launcher script is
-// skipped for the program it starts, so that only the flags below apply). WebGL 2 runs on
+// skipped for the program it starts, so that only the flags in browser.mjs apply). WebGL 2 runs on
 // SwiftShader, Chromium's software renderer (through ANGLE's Vulkan back end). Debian's
 // chromium 156 falls back to it under --disable-gpu even without flags; --use-angle=swiftshader
 // and --enable-unsafe-swiftshader (playwright passes the latter too) ask for it outright, in case
@@ -45,11 +45,12 @@
 // the page with no WebGL at all.
 import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { accessSync, constants, cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { delimiter, dirname, join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
+import { CHROMIUM_ARGS, Failure, findChromium, isExecutable, loadPlaywright, PHONE } from './browser.mjs';
 import { colourStats, decodePng, differingShare } from './png.mjs';
 import { serveFolder } from './serve.mjs';
 
@@ -125,65 +126,11 @@ function parseThrows(text) {
 const log = (text) => console.log(`browser test: [${((Date.now() - started) / 1000).toFixed(1).padStart(5)} s] ${text}`);
 const seconds = (ms) => `${(ms / 1000).toFixed(1)} s`;
 
-class Failure extends Error {}
 function check(ok, message) {
   if (!ok) throw new Failure(message);
 }
 
 // ---------------------------------------------------------------- the browser
-
-function isExecutable(file) {
-  try {
-    accessSync(file, constants.X_OK);
-    return true;
-  } catch {
-    return false;
-  }
-}
-
-function findChromium() {
-  const given = process.env.SLINGSLICE_CHROMIUM;
-  if (given) {
-    check(isExecutable(given), `SLINGSLICE_CHROMIUM=${given} is not an executable file`);
-    return given;
-  }
-  for (const folder of (process.env.PATH || '').split(delimiter)) {
-    const file = join(folder || '.', 'chromium');
-    if (!isExecutable(file)) continue;
-    // Debian's /usr/bin/chromium is a shell script that adds its own flags (extensions, GPU
-    // rasterisation) and starts /usr/lib/chromium/chromium.
-    const head = readFileSync(file).subarray(0, 2).toString('latin1');
-    if (head === '#!' && isExecutable('/usr/lib/chromium/chromium')) return '/usr/lib/chromium/chromium';
-    return file;
-  }
-  throw new Failure(
-    'no chromium on the PATH (install it with scripts/install-browser-deps.sh, or set SLINGSLICE_CHROMIUM)',
-  );
-}
-
-async function loadPlaywright() {
-  try {
-    return await import('playwright-core');
-  } catch (e) {
-    throw new Failure(
-      `playwright-core is not installed in ${here} (run scripts/install-browser-deps.sh): ${e.message}`,
-    );
-  }
-}
-
-const CHROMIUM_ARGS = [
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  '--use-angle=swiftshader',
-  '--enable-unsafe-swiftshader',
-];
-
-// A phone held upright: an iPhone 12-sized screen at twice the pixels, touch only.
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
 
 // ---------------------------------------------------------------- the throws to play
 
@@ -465,6 +412,13 @@ async function checkPagePut(game, what) {
 
 /// A notch's safe-area insets: the canvas fills the rest, its buttons inside; the insets are the
 /// page's colour. Then a pinch, which must not zoom.
+/// Drawing pixels per CSS pixel the page should take for a canvas of w x h CSS pixels: the
+/// browser draws WebGL in software (SwiftShader), so one per CSS pixel at most, and no more than a
+/// 540x960 window's pixels in all.
+function drawingRatio(w, h) {
+  return Math.min(PHONE.deviceScaleFactor, 1, Math.sqrt((540 * 960) / (w * h)));
+}
+
 async function checkScreenFit(game) {
   const insets = { top: 47, bottom: 34, left: 0, right: 0 };
   try {
@@ -484,7 +438,8 @@ async function checkScreenFit(game) {
   const r = await game.page.evaluate(canvasRect);
   const b = await game.buttonPoint('Win_MainWindow/Root/btnStart');
   check(b.y > insets.top && b.y < H - insets.bottom, `START at y ${b.y} is under an inset`);
-  check(Math.abs(r.h - (H - insets.top - insets.bottom) * PHONE.deviceScaleFactor) <= 2, `the drawing buffer is ${r.w}x${r.h} for the safe area`);
+  const safeH = H - insets.top - insets.bottom;
+  check(Math.abs(r.h - safeH * drawingRatio(PHONE.viewport.width, safeH)) <= 2, `the drawing buffer is ${r.w}x${r.h} for the safe area`);
   const shot = await game.screenshot('safe-area');
   const band = colourStats(shot.img, { x0: 0, y0: 0, x1: 1, y1: (insets.top - 2) / H });
   const bottom = colourStats(shot.img, { x0: 0, y0: (H - insets.bottom + 2) / H, x1: 1, y1: 1 });
@@ -773,7 +728,7 @@ async function run(o) {
   const throws = o.throws || planThrows(o.desktop);
   log(`throws for level 1: ${throws.map((t) => `(${t.dx}, ${t.dz})`).join(' ')}`);
 
-  const { chromium } = await loadPlaywright();
+  const { chromium } = await loadPlaywright(here);
   const executablePath = findChromium();
   const consoleLines = [];
   const cut = []; // requests cut off while the server stands for a network that is gone
@@ -829,19 +784,22 @@ async function run(o) {
     }));
     log(`first frame after ${first.ms != null ? seconds(first.ms) : '?'}; viewport ${first.css.join('x')} at ×${first.dpr}, drawing buffer ${first.canvas?.join('x')}`);
     check(first.canvas, 'the page has no <canvas id="canvas">');
+    const ratio = drawingRatio(first.css[0], first.css[1]);
     check(
-      Math.abs(first.canvas[0] - first.css[0] * first.dpr) <= 2 && Math.abs(first.canvas[1] - first.css[1] * first.dpr) <= 2,
-      `the drawing buffer ${first.canvas.join('x')} is not the viewport ${first.css.join('x')} × ${first.dpr}`,
+      Math.abs(first.canvas[0] - first.css[0] * ratio) <= 2 && Math.abs(first.canvas[1] - first.css[1] * ratio) <= 2,
+      `the drawing buffer ${first.canvas.join('x')} is not the viewport ${first.css.join('x')} × ${ratio.toFixed(3)} (software WebGL, device pixel ratio ${first.dpr})`,
     );
     const main = await game.waitState('the main window open', (s) => s.state === 'Main' && hasWindow(s, 'MainWindow'), 60_000);
     check(main.Level === 1, `a fresh browser profile starts at Level ${main.Level}, not 1`);
     if (first.ms != null) {
-      const t = first.timing || {};
-      const step = (a, b) => (a != null && b != null ? `${((b - a) / 1000).toFixed(2)} s` : '?');
-      figures.push(
-        `first drawn frame ${(first.ms / 1000).toFixed(2)} s (script running at ${step(0, t.script)}, ` +
-          `loaded ${step(t.script, t.loaded)} later, start-up to the first frame ${step(t.loaded, first.ms)})`,
-      );
+      // The start-up's steps in the order they came (seconds since navigation): the script
+      // running, everything loaded, main, its WebGL context, the renderer, the scene, the first
+      // frame's start and end.
+      const steps = Object.entries(first.timing || {})
+        .sort((a, b) => a[1] - b[1])
+        .map(([k, v]) => `${k} ${(v / 1000).toFixed(2)}`)
+        .join(', ');
+      figures.push(`first drawn frame ${(first.ms / 1000).toFixed(2)} s (${steps})`);
     }
     await game.buttonPoint('Win_MainWindow/Root/btnStart');
     checkDrawn(await game.screenshot('main-window'), 'the main window');

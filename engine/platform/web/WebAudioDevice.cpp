@@ -50,6 +50,7 @@ struct WebAudioDevice::Impl {
     std::vector<ALuint> all;
     std::vector<float> mix;
     double lastTime = -1;  // frame clock of the last silent advance (-1: playing, not silent)
+    bool started = false;
 
     ~Impl() {
         if (source) {
@@ -68,44 +69,53 @@ struct WebAudioDevice::Impl {
 WebAudioDevice::WebAudioDevice() : m(std::make_unique<Impl>()) {}
 WebAudioDevice::~WebAudioDevice() = default;
 
-std::unique_ptr<WebAudioDevice> WebAudioDevice::Open(std::string* error) {
+std::unique_ptr<WebAudioDevice> WebAudioDevice::Create() {
     std::unique_ptr<WebAudioDevice> d(new WebAudioDevice());
-    Impl& m = *d->m;
+    d->m_mixer.SetFormat(48000, 2);  // until Start asks the browser for its rate
+    d->m_name = "Web Audio (OpenAL), not started";
+    return d;
+}
+
+bool WebAudioDevice::Start(std::string* error) {
+    Impl& m = *this->m;
+    if (m.started) return true;
     m.device = alcOpenDevice(nullptr);
     if (!m.device) {
         if (error) *error = "the browser offers no Web Audio";
-        return nullptr;
+        return false;
     }
     m.context = alcCreateContext(m.device, nullptr);
     if (!m.context || !alcMakeContextCurrent(m.context)) {
         if (error) *error = "cannot create an OpenAL context";
-        return nullptr;
+        return false;
     }
     if (!alIsExtensionPresent("AL_EXT_float32")) {
         if (error) *error = "OpenAL lacks float samples (AL_EXT_float32)";
-        return nullptr;
+        return false;
     }
     ALCint rate = 0;
     alcGetIntegerv(m.device, ALC_FREQUENCY, 1, &rate);
     if (rate < 8000 || rate > 192000) rate = 48000;
-    d->m_mixer.SetFormat(rate, 2);
+    // Voices keep their place in their clips: a new output rate only changes how they are mixed.
+    m_mixer.SetFormat(rate, 2);
     alGenSources(1, &m.source);
     m.all.resize(kQueued);
     alGenBuffers(kQueued, m.all.data());
     if (alGetError() != AL_NO_ERROR || !m.source) {
         if (error) *error = "cannot create an OpenAL source and its buffers";
-        return nullptr;
+        return false;
     }
     m.free = m.all;
     m.mix.resize(static_cast<size_t>(kBufferFrames) * 2);
     slingslice_audio_unlock();
-    d->m_name = "Web Audio (OpenAL) " + std::to_string(rate) + " Hz";
-    return d;
+    m_name = "Web Audio (OpenAL) " + std::to_string(rate) + " Hz";
+    m.started = true;
+    return true;
 }
 
 void WebAudioDevice::Pump() {
     Impl& a = *m;
-    if (!slingslice_audio_running()) {
+    if (!a.started || !slingslice_audio_running()) {
         // Nothing is heard yet: move the voices on with the frame clock, as the silent device.
         const double now = Time::UnscaledTime();
         if (a.lastTime >= 0 && now > a.lastTime) m_mixer.Advance(now - a.lastTime);

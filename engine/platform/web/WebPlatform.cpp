@@ -49,6 +49,23 @@ EM_JS(int, slingslice_software_webgl, (), {
     }
 });
 
+// A frame's cost is its pixels: a software renderer shades each one on the CPU, and a phone's
+// GPU pays for every pixel of a 3x screen. So WebGL drawn in software takes at most one drawing
+// pixel per CSS pixel and a 540x960 window's pixels in all (on a 390x844 phone at 2x: 390x844,
+// the battle two to three times as fast as at 780x1688), and elsewhere the drawing buffer holds
+// at most a 1080x1920 screen's. The canvas keeps its size on the page and the browser scales the
+// picture up, smoothed.
+constexpr double kSoftwarePixels = 540.0 * 960.0;
+constexpr double kHardwarePixels = 1080.0 * 1920.0;
+
+/// Drawing pixels per CSS pixel for a canvas of cssW x cssH.
+double DrawingRatio(double cssW, double cssH, double deviceRatio, bool software) {
+    const double budget = software ? kSoftwarePixels : kHardwarePixels;
+    const double ratio =
+        std::min(software ? std::min(deviceRatio, 1.0) : deviceRatio, std::sqrt(budget / (cssW * cssH)));
+    return std::max(0.25, ratio);
+}
+
 enum class PointerKind : int32_t { Down, Move, Up };
 
 struct PointerEvent {
@@ -87,12 +104,13 @@ struct WebPlatform::Impl {
                     static_cast<float>(drawH - (std::floor(y) + 0.5) * sy));
     }
 
-    // Keeps the drawing buffer at the canvas's CSS size times the device pixel ratio.
+    // Keeps the drawing buffer at the canvas's CSS size times the device pixel ratio, within the
+    // pixel budget; the browser scales the picture up to the canvas's size.
     void FitCanvas() {
         double w = 0, h = 0;
         if (emscripten_get_element_css_size(kCanvas, &w, &h) != EMSCRIPTEN_RESULT_SUCCESS || w <= 0 || h <= 0)
             return;
-        const double ratio = emscripten_get_device_pixel_ratio();
+        const double ratio = DrawingRatio(w, h, emscripten_get_device_pixel_ratio(), software);
         const int bw = std::max(1, static_cast<int>(std::lround(w * ratio)));
         const int bh = std::max(1, static_cast<int>(std::lround(h * ratio)));
         cssW = w;
@@ -215,6 +233,7 @@ std::unique_ptr<WebPlatform> WebPlatform::Create(Engine& engine, std::string* er
         if (error) *error = "the page has no canvas with the id \"canvas\"";
         return nullptr;
     }
+    impl->software = slingslice_software_webgl() != 0;
     impl->FitCanvas();
 
     EmscriptenWebGLContextAttributes attr;
@@ -227,7 +246,6 @@ std::unique_ptr<WebPlatform> WebPlatform::Create(Engine& engine, std::string* er
     // Edge smoothing costs little on a phone's GPU and the picture is all diagonal edges; a
     // software renderer pays for it with half its frame rate, so there it stays off, as on the
     // desktop.
-    impl->software = slingslice_software_webgl() != 0;
     attr.antialias = impl->software ? EM_FALSE : EM_TRUE;
     attr.premultipliedAlpha = EM_TRUE;
     attr.preserveDrawingBuffer = EM_FALSE;

@@ -1,8 +1,9 @@
 // The web backend of the platform seam: the page's canvas ("#canvas") with a WebGL 2 context,
 // the browser's touch and mouse events as the one pointer, the canvas size and the page's
 // visibility. Built with emscripten only; no emscripten or GL type leaks out of here.
-// Promises: the canvas's drawing buffer is kept at its CSS size times the device pixel ratio
-// and the engine's screen size follows it; pointer positions are drawable pixels with the origin
+// Promises: the canvas's drawing buffer is kept at its CSS size times the device pixel ratio (at
+// most 1 where WebGL is drawn in software), or at that shape within a pixel budget, and the
+// engine's screen size follows it; pointer positions are drawable pixels with the origin
 // at the bottom left, fed to the engine's input at frame step 1 in the order the browser sent
 // them; one finger (the first down, until it lifts) or the left mouse button is the pointer, and
 // the mouse is ignored while a finger is down; touch and mouse events on the canvas do not

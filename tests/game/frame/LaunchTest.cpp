@@ -69,8 +69,13 @@ TEST_F(LaunchTest, StartUpRunsInOrderThroughLoadingToMain) {
     Record({SendType::DestroyPlayer, SendType::CreatePlayer, SendType::CreateKnife});
     Launch* launch = LaunchObject()->GetComponent<Launch>();
     EXPECT_FALSE(launch->Initialised());
-    // Frame one: the routine enters Loading, waits for the tables (read at once from the resource
-    // tree, so the wait ends in the same frame) and initialises everything, ending in Main.
+    // Frame one: the routine enters Loading and that frame draws the loading window, nothing
+    // built behind it yet. Frame two waits for the tables (read at once from the resource tree,
+    // so the wait ends in the same frame) and initialises everything, ending in Main.
+    eng->RunFrame();
+    EXPECT_FALSE(launch->Initialised());
+    EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Loading);
+    EXPECT_EQ(PlayerMgr::Instance().ItemView(), nullptr);
     eng->RunFrame();
     ASSERT_TRUE(launch->Initialised());
     EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Main);
