@@ -19,6 +19,10 @@ struct LogState {
     LogLevel consoleLevel = LogLevel::Info;
 };
 
+// How many LogMutes live on this thread.
+thread_local int t_muted = 0;
+thread_local uint64_t t_lines = 0;
+
 LogState& State() {
     static LogState state;
     return state;
@@ -49,6 +53,8 @@ void Log::Error(std::string_view text) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
+    ++t_lines;
+    if (t_muted > 0) return;
     LogState& st = State();
     std::lock_guard<std::mutex> lock(st.mutex);
     bool silenced = false;
@@ -80,6 +86,17 @@ void Log::OpenFile(const std::string& path) {
 void Log::SetConsoleLevel(LogLevel level) {
     std::lock_guard<std::mutex> lock(State().mutex);
     State().consoleLevel = level;
+}
+
+uint64_t Log::LinesOnThisThread() {
+    return t_lines;
+}
+
+LogMute::LogMute() {
+    ++t_muted;
+}
+LogMute::~LogMute() {
+    --t_muted;
 }
 
 LogCapture::LogCapture(bool silent) : m_silent(silent) {

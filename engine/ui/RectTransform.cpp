@@ -93,6 +93,7 @@ Vec2 RectTransform::AnchoredPosition() const {
 }
 
 void RectTransform::BeforeChange() {
+    NoteUiChange();
     // Keep the current offset (including direct transform writes) across the change.
     if (gameObject() && (m_placed || !m_anchoredSet)) {
         m_anchored = AnchoredPosition();
@@ -161,6 +162,7 @@ void RectTransform::SetSizeDelta(const Vec2& v) {
     ApplyLayout();
 }
 void RectTransform::SetAnchoredPosition(const Vec2& v) {
+    NoteUiChange();
     m_anchored = v;
     m_anchoredSet = true;
     if (!gameObject()) return;

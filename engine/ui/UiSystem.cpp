@@ -126,11 +126,20 @@ void UiSystem::DispatchPointer() {
     InstallInputHandler();
 }
 
+// The layout of the tween step is skipped while nothing it reads has changed since the last one
+// (a second layout would place nothing anew): in play only the windows' tweens move the UI.
 void UiSystem::AdvanceTweens(float, float) {
-    if (m_fillsHeadless)
+    if (m_fillsHeadless) {
         BuildDrawList(CurrentUiDrawList());
-    else
-        Layout();
+        return;
+    }
+    Engine& e = Engine::Get();
+    auto now = [&] {
+        return LayoutInputs{e.scene().UiChanges(), m_changes, e.ScreenWidth(), e.ScreenHeight()};
+    };
+    if (m_laidOut && *m_laidOut == now()) return;
+    Layout();
+    m_laidOut = now();  // its own placements included: they are what the next layout would keep
 }
 
 // Runs only where the platform draws, in the phase before any system renders.
@@ -140,13 +149,16 @@ void UiSystem::SubmitUi() {
 
 void UiSystem::OnSceneLoaded() {
     EndPress();
+    m_laidOut.reset();
 }
 
 void UiSystem::AddCanvas(Canvas* c) {
+    ++m_changes;
     if (std::find(m_canvases.begin(), m_canvases.end(), c) == m_canvases.end()) m_canvases.push_back(c);
 }
 
 void UiSystem::RemoveCanvas(Canvas* c) {
+    ++m_changes;
     std::erase(m_canvases, c);
 }
 
@@ -156,6 +168,7 @@ void UiSystem::Visit(Transform* t, const UiRect& parentRect, const Canvas* group
                      std::vector<Item>& out) {
     GameObject* go = t->gameObject();
     if (!go->IsAlive() || !go->ActiveSelf()) return;
+    t->WatchForUi();  // its moves from now on count as layout changes
     // One pass over the components: the first canvas and rectangle, the groups in their order on
     // the object, the first enabled graphic. No list is copied on the way (the walk runs no
     // hooks, so nothing here changes while it runs).

@@ -49,12 +49,12 @@ EM_JS(int, slingslice_software_webgl, (), {
     }
 });
 
-// A frame's cost is its pixels: a software renderer shades each one on the CPU (drawing a
-// phone's 2x screen at 1x takes its battle from 13 to 30 frames a second), and a phone's GPU pays
-// for every pixel of a 3x screen. So WebGL drawn in software takes one drawing pixel per CSS
-// pixel, and the drawing buffer holds at most a budget of pixels (in software a 540x960
-// window's, else a 1080x1920 screen's); the canvas keeps its size on the page and the browser
-// scales the picture up, smoothed.
+// A frame's cost is its pixels: a software renderer shades each one on the CPU, and a phone's
+// GPU pays for every pixel of a 3x screen. So WebGL drawn in software takes at most one drawing
+// pixel per CSS pixel and a 540x960 window's pixels in all (on a 390x844 phone at 2x: 390x844,
+// the battle two to three times as fast as at 780x1688), and elsewhere the drawing buffer holds
+// at most a 1080x1920 screen's. The canvas keeps its size on the page and the browser scales the
+// picture up, smoothed.
 constexpr double kSoftwarePixels = 540.0 * 960.0;
 constexpr double kHardwarePixels = 1080.0 * 1920.0;
 

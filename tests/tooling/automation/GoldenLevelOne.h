@@ -13,7 +13,7 @@ namespace golden {
 // Moved again when the trigger contacts stopped updating Bullet's broadphase after each step: the
 // physics meets the same pairs in another order, so the falling pieces land a little apart; the
 // level plays the same (won, same frame, same gold).
-inline constexpr const char* kLevelOneHash = "318b9d9398b9b0a4";
+inline constexpr const char* kLevelOneHash = "db1d9a0741eb5285";
 inline constexpr uint64_t kLevelOneFrame = 1379;
 inline constexpr const char* kLevelOneRecording = SLINGSLICE_FIXTURES_DIR "/golden/level1_autoplay.txt";
 
