@@ -14,13 +14,42 @@
 namespace engine::gl {
 
 bool GlShadowPass::Init(const std::string& versionLine, std::string* error) {
-    return BuildProgram(depth, versionLine, shaders::kDepthVs, shaders::kDepthFs, "shadow", error);
+    if (!BuildProgram(depth, versionLine, shaders::kDepthVs, shaders::kDepthFs, "shadow", error))
+        return false;
+    // The far plane over the whole map, laid out as a mesh is (see GlGpuCache), so that the
+    // driver draws it with the casters' vertex shader.
+    const float v[4][10] = {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}};
+    const GLuint idx[6] = {0, 1, 2, 0, 2, 3};
+    glGenVertexArrays(1, &clearVao);
+    glGenBuffers(1, &clearVbo);
+    glGenBuffers(1, &clearIbo);
+    glBindVertexArray(clearVao);
+    glBindBuffer(GL_ARRAY_BUFFER, clearVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STATIC_DRAW);
+    const GLsizei stride = 10 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, clearIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof idx, idx, GL_STATIC_DRAW);
+    for (GLuint a = 3; a <= 10; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    return true;
 }
 
 void GlShadowPass::Destroy() {
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (tex) glDeleteTextures(1, &tex);
-    fbo = tex = 0;
+    if (clearVao) glDeleteVertexArrays(1, &clearVao);
+    if (clearVbo) glDeleteBuffers(1, &clearVbo);
+    if (clearIbo) glDeleteBuffers(1, &clearIbo);
+    fbo = tex = clearVao = clearVbo = clearIbo = 0;
     DeleteProgram(depth);
 }
 
@@ -205,9 +234,36 @@ void GlShadowPass::DrawCasters(const RenderFrame& f, GlDrawContext& ctx, const M
         glScissor(x0, y0, x1 - x0, y1 - y0);
     }
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    if (!ctx.instances.list.empty()) {
+    if (part) {
+        // A scissored clear is a quad the driver draws with shaders of its own; on software GL that
+        // is a vertex, a fragment and a triangle-setup variant compiled and kept for the run. The
+        // far plane drawn by the depth program, with the casters' state but for the depth test,
+        // writes the same depths and costs one fragment variant.
+        Instance& at = ctx.instances.list.emplace_back();
+        const Mat4 identity(1.0f);
+        std::memcpy(at.model, &identity[0][0], sizeof at.model);
         ctx.instances.Upload();
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_ALWAYS);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);  // pushes the far plane past 1, which the depth clamps to 1
+        glPolygonOffset(2.0f, 4.0f);
+        glUseProgram(depth.id);
+        SetMat4(depth, "uViewProj", identity);
+        glBindVertexArray(clearVao);
+        ctx.instances.Bind(ctx.instances.list.size() - 1);
+        glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, 1);
+        ++ctx.counts.drawCalls;
+        ctx.instances.list.pop_back();
+        if (ctx.instances.list.empty()) {
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            glBindVertexArray(0);
+        }
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    if (!ctx.instances.list.empty()) {
+        if (!part) ctx.instances.Upload();
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_CULL_FACE);

@@ -61,7 +61,8 @@ private:
 
     Program depth;
     GLuint fbo = 0, tex = 0;
-    int size = 0;      // in use this frame (0: none)
+    GLuint clearVao = 0, clearVbo = 0, clearIbo = 0;  // the far plane, to clear a part of the map
+    int size = 0;                                     // in use this frame (0: none)
     int request = -1;  // -1: from the screen size, 0: off, else this many texels
     bool failed = false;
     int allocated = 0;

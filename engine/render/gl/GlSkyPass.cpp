@@ -39,9 +39,12 @@ void GlSkyPass::Draw(const RenderFrame& f, Program& line, GlDrawContext& ctx) {
                                 {Vec3(-1, -1, 1), bottom}, {Vec3(1, 1, 1), top},     {Vec3(-1, 1, 1), top}};
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(quad), quad);
+    // The opaque lines' state: on software GL every other combination of depth writes and blending
+    // is one more compiled shader variant kept for the run. Writing depth changes nothing here: the
+    // quad's depth is the far plane's, and it passes only where the depth is still the cleared one.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
+    glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glUseProgram(line.id);

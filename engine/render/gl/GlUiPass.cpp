@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/assets/Texture.h"
 #include "engine/render/UiDrawList.h"
@@ -26,6 +27,18 @@ bool GlUiPass::Init(const std::string& versionLine, std::string* error) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, r)));
     glBindVertexArray(0);
+    // Plain quads sample nothing, but software GL compiles the shader for whatever texture unit 1
+    // holds; with a coverage texture of the font atlases' kind there, they share its variant.
+    const uint8_t white = 255;
+    glGenTextures(1, &blank);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, blank);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glUseProgram(ui.id);
     glUniform1i(ui.U("uTex"), 1);
     glUseProgram(0);
@@ -35,7 +48,8 @@ bool GlUiPass::Init(const std::string& versionLine, std::string* error) {
 void GlUiPass::Destroy() {
     if (vbo) glDeleteBuffers(1, &vbo);
     if (vao) glDeleteVertexArrays(1, &vao);
-    vbo = vao = 0;
+    if (blank) glDeleteTextures(1, &blank);
+    vbo = vao = blank = 0;
     DeleteProgram(ui);
 }
 
@@ -64,6 +78,8 @@ void GlUiPass::Draw(int width, int height, const UiDrawList& list, GlDrawContext
     glUseProgram(ui.id);
     glUniform2f(ui.U("uScreen"), static_cast<float>(width), static_cast<float>(height));
     glBindVertexArray(vao);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, blank);
     size_t first = 0;
     while (first < list.quads.size()) {
         const UiQuad& q = list.quads[first];

@@ -34,6 +34,7 @@ private:
 
     Program ui;
     GLuint vao = 0, vbo = 0;
+    GLuint blank = 0;  // 1x1 coverage texture bound for plain quads
     size_t capacity = 0;
     std::vector<Vertex> vertices;
 };
