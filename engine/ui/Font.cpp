@@ -8,6 +8,16 @@
 
 #include <stb_truetype.h>
 
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#define SLINGSLICE_MAP_FONTS 1
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#define SLINGSLICE_MAP_FONTS 0
+#endif
+
 #include "engine/assets/Resources.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -51,10 +61,55 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
     return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
 }
 
+// A font file's bytes, mapped read-only where the system can: stb_truetype reads the tables and
+// the glyphs asked for, so only their pages become resident, not the whole file (some 0.7 MiB a
+// DejaVu face). Elsewhere, or when the mapping fails, the bytes are read into memory.
+class FontFile {
+public:
+    FontFile() = default;
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
+    ~FontFile() {
+#if SLINGSLICE_MAP_FONTS
+        if (m_map) ::munmap(m_map, m_size);
+#endif
+    }
+
+    bool Open(const std::string& path) {
+#if SLINGSLICE_MAP_FONTS
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || st.st_size <= 0) {
+            ::close(fd);
+            return false;
+        }
+        void* map = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        ::close(fd);
+        if (map != MAP_FAILED) {
+            m_map = map;
+            m_size = static_cast<size_t>(st.st_size);
+            return true;
+        }
+#endif
+        if (!ReadFile(path, m_copy)) return false;
+        m_size = m_copy.size();
+        return true;
+    }
+    const uint8_t* Data() const {
+        return m_map ? static_cast<const uint8_t*>(m_map) : m_copy.data();
+    }
+
+private:
+    std::vector<uint8_t> m_copy;
+    void* m_map = nullptr;
+    size_t m_size = 0;
+};
+
 }  // namespace
 
 struct Font::Impl {
-    std::vector<uint8_t> data;
+    FontFile file;
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, lineGap = 0;
     // Atlas: packed in shelves, straight into the atlas texture's coverage bytes (the only copy
@@ -78,15 +133,13 @@ struct Font::Impl {
     float Scale(float size) const { return stbtt_ScaleForMappingEmToPixels(&info, size); }
 };
 
-Font::Font(std::vector<uint8_t> data) : m_impl(std::make_unique<Impl>()) {
-    m_impl->data = std::move(data);
-}
+Font::Font() : m_impl(std::make_unique<Impl>()) {}
 Font::~Font() = default;
 
 bool Font::Init() {
     Impl& m = *m_impl;
-    const int offset = stbtt_GetFontOffsetForIndex(m.data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&m.info, m.data.data(), offset)) return false;
+    const int offset = stbtt_GetFontOffsetForIndex(m.file.Data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&m.info, m.file.Data(), offset)) return false;
     stbtt_GetFontVMetrics(&m.info, &m.ascent, &m.descent, &m.lineGap);
     m_atlas = std::make_shared<Texture>(1, 1);
     m_atlas->SetName("font atlas");
@@ -98,12 +151,11 @@ bool Font::Init() {
 }
 
 std::shared_ptr<Font> Font::LoadFile(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    if (!ReadFile(path, bytes)) {
+    std::shared_ptr<Font> f(new Font());
+    if (!f->m_impl->file.Open(path)) {
         Log::Error("UI: font \"" + path + "\" cannot be read");
         return nullptr;
     }
-    std::shared_ptr<Font> f(new Font(std::move(bytes)));
     if (!f->Init()) {
         Log::Error("UI: font \"" + path + "\" is not a TrueType font");
         return nullptr;
@@ -123,10 +175,8 @@ std::shared_ptr<Font> Font::Default(Face face) {
     std::vector<std::string> candidates = {std::string(kSystemDir) + file};
     if (!Resources::Root().empty()) candidates.push_back(Resources::Root() + "/Font/" + file);
     for (const std::string& path : candidates) {
-        std::vector<uint8_t> bytes;
-        if (!ReadFile(path, bytes)) continue;
-        std::shared_ptr<Font> f(new Font(std::move(bytes)));
-        if (!f->Init()) continue;
+        std::shared_ptr<Font> f(new Font());
+        if (!f->m_impl->file.Open(path) || !f->Init()) continue;
         LiveFonts().push_back(f);
         fonts[i] = f;
         return f;

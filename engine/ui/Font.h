@@ -63,7 +63,7 @@ public:
     static void FlushAll();
 
 private:
-    explicit Font(std::vector<uint8_t> data);
+    Font();
     bool Init();
     void ResetAtlas(int size);
     void Flush();

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/render/UiLayer.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiTestSupport.h"
+#include "tests/support/ExpectLog.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 
@@ -199,4 +203,36 @@ TEST_F(UiTest, TheFontAtlasHoldsItsGlyphsOnceAndGrowsWhenItRunsFullEarly) {
         Font::BeginFrameAll();
     EXPECT_LE(atlas->Width(), 4096);
     EXPECT_EQ(fill(), 0);
+}
+
+TEST_F(UiTest, AFontFileIsReadOnceUsableAfterItGoesAndRefusedWhenItIsNoFont) {
+    TempDir dir;
+    const std::string ttf = dir.File("Face.ttf");
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", ttf);
+    auto font = Font::LoadFile(ttf);
+    ASSERT_NE(font, nullptr);
+    // The file taken away (or replaced by another, as a package upgrade does): glyphs not yet
+    // drawn still come from the bytes the font opened.
+    std::filesystem::remove(ttf);
+    std::ofstream(ttf) << "replaced";
+    const Font::GlyphImage g = font->Glyph('W', 30);
+    EXPECT_TRUE(g.valid);
+    EXPECT_GT(font->Advance('W', 30), 10.0f);
+    EXPECT_TRUE(font->HasGlyph(0xE9)) << "e acute";
+
+    struct Case {
+        const char* name;
+        const char* bytes;  // nullptr: no such file
+        const char* logged;
+    };
+    for (const Case& c :
+         {Case{"absent.ttf", nullptr, "cannot be read"}, Case{"empty.ttf", "", "cannot be read"},
+          Case{"text.ttf", "not a font at all, just some words", "is not a TrueType font"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(c.name);
+        if (c.bytes) std::ofstream(path) << c.bytes;
+        std::shared_ptr<Font> bad;
+        EXPECT_LOGGED(LogLevel::Error, c.logged, bad = Font::LoadFile(path));
+        EXPECT_EQ(bad, nullptr);
+    }
 }
