@@ -13,8 +13,8 @@
 // - peak memory: the resident peak of a process that played the level, and of the program while
 //   its autoplayer played it (the biggest of it and its tries).
 // The figures that are not Google Benchmark timings are printed first, one per line; the goals
-// last, each figure beside the floor it must reach. `--timings-only` skips the figures measured in
-// processes of their own (for a profiler).
+// last, each figure beside the floor it must reach (the two ratios timed side by side, in turns).
+// `--timings-only` skips the figures measured in processes of their own (for a profiler).
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
@@ -61,7 +61,6 @@
 #include "play/level/PlayerMgr.h"
 #include "tooling/automation/AutoPlayer.h"
 #include "tooling/automation/Automation.h"
-#include "tooling/automation/ForkRunner.h"
 #include "tooling/automation/HeadlessGame.h"
 #include "tooling/automation/LevelReporter.h"
 #include "tooling/automation/ScriptRunner.h"
@@ -84,11 +83,11 @@ constexpr const char* kStart = "Win_MainWindow/Root/btnStart";
 
 // What the goals table prints at the end (0: not measured).
 struct Goals {
-    double simPerWall = 0;           // level 1 played headless, simulated s per wall s
-    double simPerCpu = 0;            // the same per CPU second of the playing thread
-    double searchedThrow = 0;        // the slowest searched throw of --autoplay 1, seconds
-    double aim = 0, aimFloor = 0;    // ns
-    double step = 0, stepFloor = 0;  // ns
+    double simPerWall = 0;     // level 1 played headless, simulated s per wall s
+    double simPerCpu = 0;      // the same per CPU second of the playing thread
+    double searchedThrow = 0;  // the slowest searched throw of --autoplay 1, seconds
+    double aimRatio = 0;       // the aiming step / its floor, timed in turns
+    double stepRatio = 0;      // the physics step / the bare Bullet step, timed in turns
 };
 Goals g_goals;
 
@@ -102,11 +101,13 @@ bool FramesUntil(engine::Engine& eng, const std::function<bool()>& done, int max
     return done();
 }
 
-// ---- figures measured in processes of their own -------------------------------------------------
+// ---- figures measured on games of their own ------------------------------------------------------
+
+// Each game is a run of its own engine, so it starts afresh whatever this process played before.
 
 // The autoplayer's throws for level 1, as a script that plays on to the end of the level.
 std::string PlanLevelOne() {
-    const auto out = ForkRunner::Run(1, 1, [](int) -> std::string {
+    const std::string out = []() -> std::string {
         const std::string dir = MakeTempDir();
         std::string script;
         {
@@ -128,8 +129,8 @@ std::string PlanLevelOne() {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
         return script;
-    });
-    return out.empty() ? "" : out[0];
+    }();
+    return out;
 }
 
 struct Replay {
@@ -148,7 +149,7 @@ double ThreadCpuSeconds() {
 
 // Plays the level from its script in a fresh process.
 Replay ReplayLevel(const std::string& plan) {
-    const auto out = ForkRunner::Run(1, 1, [&](int) -> std::string {
+    const std::string out = [&]() -> std::string {
         const std::string dir = MakeTempDir();
         int frames = 0;
         double wall = 0, cpu = 0;
@@ -174,10 +175,10 @@ Replay ReplayLevel(const std::string& plan) {
         std::snprintf(buf, sizeof buf, "%d %.9f %.9f %ld %d", frames, wall, cpu, Automation::PeakKb(),
                       won ? 1 : 0);
         return buf;
-    });
+    }();
     Replay r;
     int won = 0;
-    if (!out.empty() && std::sscanf(out[0].c_str(), "%d %lf %lf %ld %d", &r.frames, &r.wallSeconds,
+    if (!out.empty() && std::sscanf(out.c_str(), "%d %lf %lf %ld %d", &r.frames, &r.wallSeconds,
                                     &r.cpuSeconds, &r.peakKb, &won) == 5)
         r.won = won == 1;
     return r;
@@ -517,26 +518,31 @@ void BM_BareBulletRays3(benchmark::State& state) {
 }
 BENCHMARK(BM_BareBulletRays3);
 
-// The aiming step's floor: the three bare casts, and 63 objects placed (as the dots are).
+// The aiming step's floor, once: the three bare casts, and 63 objects placed (as the dots are).
+int AimingFloorOnce(World& w, float& phase) {
+    int hits = 0;
+    for (const auto& [o, d] : w.rays) {
+        const btVector3 a = Bt(o), b = Bt(o + glm::normalize(d) * 1000.0f);
+        btCollisionWorld::ClosestRayResultCallback cb(a, b);
+        cb.m_collisionFilterGroup = 1;
+        cb.m_collisionFilterMask = 1;
+        cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // as the engine casts
+        w.bare->rayTest(a, b, cb);
+        hits += cb.hasHit();
+    }
+    phase += 0.001f;
+    for (size_t i = 0; i < w.plain.size(); ++i)
+        w.plain[i]->SetPosition(engine::Vec3(phase, 0.1f, static_cast<float>(i) * 0.3f));
+    return hits;
+}
+
 void BM_AimingFloor(benchmark::State& state) {
     if (!SetUpWorld()) return state.SkipWithError("no aiming knife on level 1");
     World& w = TheWorld();
     int hits = 0;
     float phase = 0;
-    for (auto _ : state) {
-        for (const auto& [o, d] : w.rays) {
-            const btVector3 a = Bt(o), b = Bt(o + glm::normalize(d) * 1000.0f);
-            btCollisionWorld::ClosestRayResultCallback cb(a, b);
-            cb.m_collisionFilterGroup = 1;
-            cb.m_collisionFilterMask = 1;
-            cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // as the engine casts
-            w.bare->rayTest(a, b, cb);
-            hits += cb.hasHit();
-        }
-        phase += 0.001f;
-        for (size_t i = 0; i < w.plain.size(); ++i)
-            w.plain[i]->SetPosition(engine::Vec3(phase, 0.1f, static_cast<float>(i) * 0.3f));
-    }
+    for (auto _ : state)
+        hits += AimingFloorOnce(w, phase);
     benchmark::DoNotOptimize(hits);
 }
 BENCHMARK(BM_AimingFloor);
@@ -603,6 +609,67 @@ void BM_KnifeLookParts(benchmark::State& state) {
 }
 BENCHMARK(BM_KnifeLookParts)->Arg(0)->Arg(5)->Arg(6);
 
+// Two pieces of work timed in turns, in short batches, so that both meet the same machine: on a
+// loaded one, timings of separate benchmarks a few seconds apart differ by half (the aiming step
+// once read 2.3 times its floor so, with the same instruction counts as ever). The ratio is the
+// median of the rounds' ratios; the times are the medians of each side's batches.
+struct InTurns {
+    double a = 0, b = 0;  // ns per call
+    double ratio = 0;
+};
+
+InTurns TimeInTurns(const std::function<void()>& a, const std::function<void()>& b, int rounds, int batch) {
+    std::vector<double> ta, tb, ratios;
+    auto time = [&](const std::function<void()>& f) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < batch; ++i)
+            f();
+        return std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / batch;
+    };
+    for (int r = 0; r < rounds; ++r) {
+        // Each goes first in every other round, so that neither always follows the other.
+        double x, y;
+        if (r % 2 == 0) {
+            x = time(a);
+            y = time(b);
+        } else {
+            y = time(b);
+            x = time(a);
+        }
+        ta.push_back(x);
+        tb.push_back(y);
+        ratios.push_back(x / y);
+    }
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(ta), median(tb), median(ratios)};
+}
+
+// The goals' two ratios, each side by side with its floor.
+void MeasureGoalRatios() {
+    if (!SetUpWorld()) return;
+    World& w = TheWorld();
+    KnifeItemView* k = KnifeMgr::Instance().ItemView();
+    engine::PhysicsWorld* physics = w.game->engine().GetSystem<engine::PhysicsWorld>();
+    float phase = 0;
+    int hits = 0;
+    const InTurns aim =
+        TimeInTurns([&] { k->m_Update(); }, [&] { hits += AimingFloorOnce(w, phase); }, 200, 20);
+    benchmark::DoNotOptimize(hits);
+    const InTurns step = TimeInTurns(
+        [&] { physics->PhysicsStep(engine::Time::kFixedStep); },
+        [&] { w.dynamics->stepSimulation(engine::Time::kFixedStep, 0, engine::Time::kFixedStep); }, 200, 100);
+    std::printf("\nside by side, in turns (200 rounds):\n");
+    std::printf("  aiming step %.2f us, its floor %.2f us: ratio %.2f\n", aim.a / 1000.0, aim.b / 1000.0,
+                aim.ratio);
+    std::printf("  physics step %.2f us, bare Bullet step %.2f us: ratio %.2f\n", step.a / 1000.0,
+                step.b / 1000.0, step.ratio);
+    g_goals.aimRatio = aim.ratio;
+    g_goals.stepRatio = step.ratio;
+}
+
 // Prints the aiming step next to the bare casts once the timings are in.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -610,10 +677,6 @@ public:
         for (const Run& r : runs) {
             if (r.benchmark_name() == "BM_AimingStep") aim = r.GetAdjustedRealTime();
             if (r.benchmark_name() == "BM_BareBulletRays3") bare = r.GetAdjustedRealTime();
-            if (r.benchmark_name() == "BM_AimingStep") g_goals.aim = r.GetAdjustedRealTime();
-            if (r.benchmark_name() == "BM_AimingFloor") g_goals.aimFloor = r.GetAdjustedRealTime();
-            if (r.benchmark_name() == "BM_PhysicsWorldStep") g_goals.step = r.GetAdjustedRealTime();
-            if (r.benchmark_name() == "BM_BareBulletStep") g_goals.stepFloor = r.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -642,9 +705,9 @@ void PrintGoals() {
         g_goals.simPerWall >= 1000);
     row("  the same per CPU s of the playing thread (a loaded machine)", g_goals.simPerCpu, "x", ">= 1000",
         g_goals.simPerCpu >= 1000);
-    const double aim = g_goals.aimFloor > 0 ? g_goals.aim / g_goals.aimFloor : 0;
+    const double aim = g_goals.aimRatio;
     row("aiming step / (3 bare Bullet rays + 63 transform writes)", aim, "x", "<= 1.5", aim <= 1.5);
-    const double step = g_goals.stepFloor > 0 ? g_goals.step / g_goals.stepFloor : 0;
+    const double step = g_goals.stepRatio;
     row("physics step with level 1 / bare Bullet step, same colliders", step, "x", "<= 1.1", step <= 1.1);
     row("a searched throw of the autoplayer, 4 cores (slowest of level 1)", g_goals.searchedThrow, "s",
         "<= 0.2", g_goals.searchedThrow <= 0.2);
@@ -668,6 +731,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    MeasureGoalRatios();
     PrintGoals();
     std::printf("peak memory of this benchmark process: %.1f MB resident\n", Automation::PeakKb() / 1024.0);
     return 0;

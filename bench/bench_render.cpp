@@ -36,6 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -169,8 +170,9 @@ std::unique_ptr<RenderBackend> MakeBackend(SdlPlatform& platform, int shadow) {
 
 struct BattleFigures {
     bool won = false;
-    FrameStats stats;  // groups "aiming", "flying", "other"
-    FrameStats cpu;    // the same frames' CPU time (all threads)
+    FrameStats stats;                                         // groups "aiming", "flying", "other"
+    FrameStats cpu;                                           // the same frames' CPU time (all threads)
+    std::map<std::string, std::vector<double>> shadowTexels;  // shadow map texels drawn again, per group
     std::string memory;
 };
 
@@ -208,6 +210,7 @@ BattleFigures PlayBattle(SdlPlatform& platform, int shadow, const std::string& p
                                                 : "other";
         out.stats.Add(group, f);
         out.cpu.Add(group, cpuFrame);
+        out.shadowTexels[group].push_back(static_cast<double>(c.shadowTexels));
     }
     out.won = !runner->Failed() && GameProbe::GameStateName() == "GameOver";
     out.memory = static_cast<GlRenderer*>(rs->backend())->MemoryReport();
@@ -352,10 +355,12 @@ int main(int argc, char** argv) {
         if (const auto* s = Group(all, g))
             std::printf(
                 "  level 1, %s: %zu frames  median %.2f ms  99th percentile %.2f ms  CPU %.2f ms  draw calls "
-                "%d (at most %d)  triangles %lld (at most %lld), shadow pass %lld\n",
+                "%d (at most %d)  triangles %lld (at most %lld), shadow pass %lld, shadow map texels drawn "
+                "again %.0f\n",
                 g, s->frames, s->medianMs, s->p99Ms, Group(allCpu, g)->medianMs, s->medianDrawCalls,
                 s->maxDrawCalls, static_cast<long long>(s->medianTriangles),
-                static_cast<long long>(s->maxTriangles), static_cast<long long>(s->medianShadowTriangles));
+                static_cast<long long>(s->maxTriangles), static_cast<long long>(s->medianShadowTriangles),
+                FrameStats::Quantile(battle.shadowTexels[g], 0.5));
     if (!battle.won) std::printf("  level 1 did not play to its end: battle figures incomplete\n");
     if (!battle.memory.empty()) std::printf("renderer memory after level 1: %s\n", battle.memory.c_str());
 

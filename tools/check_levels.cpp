@@ -31,7 +31,6 @@
 #include "engine/platform/ProgramFolders.h"
 #include "play/level/LevelMgr.h"
 #include "tooling/automation/AutoPlayer.h"
-#include "tooling/automation/ForkRunner.h"
 #include "tooling/automation/HeadlessGame.h"
 #include "tooling/automation/LevelReporter.h"
 
@@ -143,10 +142,10 @@ int main(int argc, char** argv) {
         runs.push_back(Run{n, AutoPlayer::Options{}.goldWeight});
         if (goldSearch) runs.push_back(Run{n, 8.0f});
     }
-    // One level at a time; each one tries its throws `jobs` at a time.
-    const std::vector<std::string> results = ForkRunner::Run(static_cast<int>(runs.size()), 1, [&](int i) {
-        return PlayLevel(assets, runs[static_cast<size_t>(i)], jobs);
-    });
+    // One level at a time, each a game of its own; each one tries its throws `jobs` at a time.
+    std::vector<std::string> results;
+    for (const Run& run : runs)
+        results.push_back(PlayLevel(assets, run, jobs));
 
     bool allWon = true;
     bool allBounce = true;

@@ -57,8 +57,4 @@ void FacebookSdk::SimulateHide(bool isGameShown) {
     if (St().onGameShown) St().onGameShown(isGameShown);
 }
 
-void FacebookSdk::ResetForTest() {
-    St() = State{};
-}
-
 }  // namespace engine

@@ -29,7 +29,6 @@ public:
     // ---- tests ----
     static void SetInitFailsForTest(bool fails);
     static void SimulateHide(bool isGameShown);
-    static void ResetForTest();
 };
 
 }  // namespace engine

@@ -46,8 +46,4 @@ void GameAnalytics::NewProgressionEvent(GAProgressionStatus status, const std::s
     AnalyticsLog::Append("GameAnalytics", std::move(rec));
 }
 
-void GameAnalytics::ResetForTest() {
-    Initialized() = false;
-}
-
 }  // namespace engine

@@ -16,8 +16,6 @@ public:
     static bool IsInitialized();
     /// One progression event; only the first progression level is used by the game.
     static void NewProgressionEvent(GAProgressionStatus status, const std::string& progression01);
-    /// Forgets the initialisation (tests).
-    static void ResetForTest();
 };
 
 }  // namespace engine

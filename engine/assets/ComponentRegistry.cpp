@@ -4,6 +4,8 @@
 
 namespace engine {
 namespace {
+// Process-wide on purpose: the factories are constants of the program, filled by REGISTER_COMPONENT
+// before main and only read afterwards, by every engine alike.
 std::map<std::string, ComponentRegistry::Factory>& Table() {
     static std::map<std::string, ComponentRegistry::Factory> table;
     return table;

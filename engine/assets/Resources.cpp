@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 
@@ -37,6 +38,44 @@ struct Cache {
         sprites.clear();
     }
 };
+
+/// Parsed templates and decoded clips, shared by every engine of the process: a pure cache keyed
+/// by the resource's path and its file's bytes (the same bytes always make the same result, and
+/// templates and clips are immutable), so engines in threads share it, under its lock. Only what
+/// was made without a logged line is kept, so that each engine still hears of a faulty file.
+template <class T>
+class ContentCache {
+public:
+    std::shared_ptr<T> Find(const std::string& path, const std::string& bytes) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_entries.find(path);
+        return it != m_entries.end() && it->second.first == bytes ? it->second.second : nullptr;
+    }
+    /// Makes the value with `make` (outside the lock), and keeps it when nothing was logged.
+    template <class Make>
+    std::shared_ptr<T> Made(const std::string& path, const std::string& bytes, const Make& make) {
+        const uint64_t before = Log::LinesOnThisThread();
+        std::shared_ptr<T> made = make();
+        if (made && Log::LinesOnThisThread() == before) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_entries[path] = {bytes, made};
+        }
+        return made;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<std::string, std::pair<std::string, std::shared_ptr<T>>> m_entries;
+};
+
+ContentCache<Template>& ParsedTemplates() {
+    static ContentCache<Template> cache;
+    return cache;
+}
+ContentCache<AudioClip>& DecodedClips() {
+    static ContentCache<AudioClip> cache;
+    return cache;
+}
 
 /// The current engine's loaded resources (textures and clips belong to one run's devices).
 Cache& TheCache() {
@@ -148,7 +187,8 @@ std::shared_ptr<Template> Resources::LoadTemplate(const std::string& path) {
     if (!IsFile(*file)) return nullptr;
     auto text = ReadAll(*file, path);
     if (!text) return nullptr;
-    auto tpl = Template::Parse(path, *text);
+    auto tpl = ParsedTemplates().Find(path, *text);
+    if (!tpl) tpl = ParsedTemplates().Made(path, *text, [&] { return Template::Parse(path, *text); });
     if (tpl) c.templates[path] = tpl;
     return tpl;
 }
@@ -180,8 +220,13 @@ std::shared_ptr<AudioClip> Resources::LoadClip(const std::string& path) {
     auto data = ReadAll(file, path);
     if (!data) return nullptr;
     std::string why;
-    auto clip = isWav ? AudioClip::FromWav(LastPart(path), Bytes(*data), &why)
-                      : AudioClip::FromOgg(LastPart(path), Bytes(*data), &why);
+    const std::string key = path + (isWav ? ".wav" : ".ogg");
+    auto clip = DecodedClips().Find(key, *data);
+    if (!clip)
+        clip = DecodedClips().Made(key, *data, [&] {
+            return isWav ? AudioClip::FromWav(LastPart(path), Bytes(*data), &why)
+                         : AudioClip::FromOgg(LastPart(path), Bytes(*data), &why);
+        });
     if (!clip) {
         Log::Error("ASSETS: [" + path + "] bad sound file " + file.filename().string() + ": " + why);
         return nullptr;

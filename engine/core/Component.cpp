@@ -19,9 +19,14 @@ bool Component::IsEffective() const {
     return IsAlive() && m_enabled && m_owner && m_owner->IsAlive() && m_owner->ActiveInHierarchy();
 }
 
+void Component::NoteUiChange() const {
+    if (m_owner) m_owner->scene().NoteUiChange();
+}
+
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
+    NoteUiChange();
     if (!m_owner || !m_owner->ActiveInHierarchy() || !IsAlive() || m_owner->scene().Constructing()) return;
     if (enabled) {
         if (!m_awoken) {

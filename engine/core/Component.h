@@ -39,6 +39,8 @@ public:
     void SetEnabled(bool enabled);
     /// Enabled, and its object is active in the hierarchy.
     bool IsEffective() const;
+    /// Tells the scene that something the UI layout reads changed here (Scene::UiChanges).
+    void NoteUiChange() const;
 
     /// The registry name of the component's type ("" for types not registered).
     virtual const char* TypeName() const { return ""; }

@@ -28,6 +28,7 @@ void GameObject::SetLayer(int layer) {
         Log::Error("ENGINE: layer " + std::to_string(layer) + " out of range on [" + m_name + "]");
         return;
     }
+    if (layer != m_layer) scene().NoteLayerChange();
     m_layer = layer;
 }
 
@@ -37,6 +38,7 @@ void GameObject::SetLayerByName(const std::string& name) {
         Log::Error("ENGINE: unknown layer \"" + name + "\" on [" + m_name + "]");
         return;
     }
+    if (l != m_layer) scene().NoteLayerChange();
     m_layer = l;
 }
 
@@ -55,6 +57,7 @@ void GameObject::RefreshActiveInHierarchy() {
 
 void GameObject::SetActive(bool active) {
     if (m_activeSelf == active || !IsAlive()) return;
+    m_scene->NoteUiChange();
     const bool was = ActiveInHierarchy();
     m_activeSelf = active;
     RefreshActiveInHierarchy();

@@ -5,15 +5,23 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 
 namespace engine {
 namespace {
 
+// The log is the process's one sink (standard error, the log file, the captures of tests), shared
+// by every engine, also by engines in threads: hence the lock.
 struct LogState {
+    std::mutex mutex;
     std::vector<LogCapture*> captures;
     std::ofstream file;
     LogLevel consoleLevel = LogLevel::Info;
 };
+
+// How many LogMutes live on this thread.
+thread_local int t_muted = 0;
+thread_local uint64_t t_lines = 0;
 
 LogState& State() {
     static LogState state;
@@ -45,7 +53,10 @@ void Log::Error(std::string_view text) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
+    ++t_lines;
+    if (t_muted > 0) return;
     LogState& st = State();
+    std::lock_guard<std::mutex> lock(st.mutex);
     bool silenced = false;
     for (LogCapture* c : st.captures) {
         c->m_lines.push_back(LogLine{level, std::string(text)});
@@ -65,6 +76,7 @@ void Log::Write(LogLevel level, std::string_view text) {
 
 void Log::OpenFile(const std::string& path) {
     LogState& st = State();
+    std::lock_guard<std::mutex> lock(st.mutex);
     if (st.file.is_open()) st.file.close();
     if (path.empty()) return;
     st.file.open(path, std::ios::app);
@@ -72,14 +84,28 @@ void Log::OpenFile(const std::string& path) {
 }
 
 void Log::SetConsoleLevel(LogLevel level) {
+    std::lock_guard<std::mutex> lock(State().mutex);
     State().consoleLevel = level;
 }
 
+uint64_t Log::LinesOnThisThread() {
+    return t_lines;
+}
+
+LogMute::LogMute() {
+    ++t_muted;
+}
+LogMute::~LogMute() {
+    --t_muted;
+}
+
 LogCapture::LogCapture(bool silent) : m_silent(silent) {
+    std::lock_guard<std::mutex> lock(State().mutex);
     State().captures.push_back(this);
 }
 
 LogCapture::~LogCapture() {
+    std::lock_guard<std::mutex> lock(State().mutex);
     auto& v = State().captures;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }

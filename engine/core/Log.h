@@ -31,6 +31,20 @@ public:
     static void OpenFile(const std::string& path);
     /// Lines below this level are not written to standard error (captures and the file get all).
     static void SetConsoleLevel(LogLevel level);
+    /// Lines logged on the calling thread so far, muted ones included: a way to tell whether a
+    /// piece of work had something to say.
+    static uint64_t LinesOnThisThread();
+};
+
+/// While one lives, the lines logged on its thread go nowhere (no sink, no capture): for work
+/// done on the side, such as a tool trying things ahead on engines of its own. Other threads
+/// log as before.
+class LogMute {
+public:
+    LogMute();
+    ~LogMute();
+    LogMute(const LogMute&) = delete;
+    LogMute& operator=(const LogMute&) = delete;
 };
 
 /// Collects every line logged while it lives. While `silent` is set (the default), lines are

@@ -104,6 +104,7 @@ void Scene::EndConstruction(GameObject* root) {
 }
 
 void Scene::RegisterComponent(Component* c) {
+    ++m_uiChanges;
     m_components.push_back(c);
     m_updaters.push_back(c);
     m_fixedUpdaters.push_back(c);
@@ -146,6 +147,7 @@ void Scene::DestroyRecursive(GameObject* go) {
 
 void Scene::DestroyObject(GameObject* go) {
     if (!go->IsAlive()) return;
+    ++m_uiChanges;
     DestroyRecursive(go);
     // Unhook from the living hierarchy now, so that lookups never meet the dead.
     Transform* t = go->m_transform;
@@ -160,6 +162,7 @@ void Scene::DestroyObject(GameObject* go) {
 }
 
 void Scene::DestroyComponent(Component* c) {
+    ++m_uiChanges;
     RetireComponent(c);
     c->MarkDead();
     // The component stays in its object's list (read as gone) until the frame ends, so that

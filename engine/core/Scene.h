@@ -66,6 +66,18 @@ public:
     /// anything move" for caches of world placements.
     uint64_t TransformChanges() const { return m_transformChanges; }
     void NoteTransformChange() { ++m_transformChanges; }
+    /// The same for the transforms the physics world reads (Transform::WatchForPhysics), and for
+    /// layer changes of any object: the physics sync skips its walk while neither moved.
+    uint64_t PhysicsTransformChanges() const { return m_physicsTransformChanges; }
+    void NotePhysicsTransformChange() { ++m_physicsTransformChanges; }
+    uint64_t LayerChanges() const { return m_layerChanges; }
+    void NoteLayerChange() { ++m_layerChanges; }
+    /// Goes up at every change the UI layout may read: a move of a transform it laid out
+    /// (Transform::WatchForUi), an object made, destroyed, reparented, switched on or off, a
+    /// component added, destroyed, enabled or disabled, and the rectangle and canvas settings
+    /// (Component::NoteUiChange). While it stands still, a layout would place nothing anew.
+    uint64_t UiChanges() const { return m_uiChanges; }
+    void NoteUiChange() { ++m_uiChanges; }
     /// Every live component, in creation order (entries may be null inside a frame).
     const std::vector<Component*>& AllComponents() const { return m_components; }
 
@@ -98,6 +110,9 @@ private:
     std::vector<Component*> m_startQueue;
     int m_constructionDepth = 0;
     uint64_t m_transformChanges = 0;
+    uint64_t m_physicsTransformChanges = 0;
+    uint64_t m_layerChanges = 0;
+    uint64_t m_uiChanges = 0;
     bool m_componentsDirty = false;
 };
 

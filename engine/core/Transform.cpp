@@ -10,7 +10,12 @@ namespace engine {
 void Transform::Invalidate() {
     m_worldDirty = true;
     ++m_version;
-    if (GameObject* go = gameObject()) go->scene().NoteTransformChange();
+    if (GameObject* go = gameObject()) {
+        Scene& scene = go->scene();
+        scene.NoteTransformChange();
+        if (m_physicsWatched) scene.NotePhysicsTransformChange();
+        if (m_uiWatched) scene.NoteUiChange();
+    }
     for (Transform* c : m_children)
         c->Invalidate();
 }
@@ -83,6 +88,7 @@ void Transform::LookAt(const Vec3& worldPoint, const Vec3& up) {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == m_parent) return;
     if (parent && (parent == this || parent->IsChildOf(this))) return;  // would make a cycle
+    if (GameObject* go = gameObject()) go->scene().NoteUiChange();
     const Vec3 worldPos = Position();
     const Quat worldRot = Rotation();
     const Vec3 worldScale = LossyScale();

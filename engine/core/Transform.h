@@ -69,6 +69,11 @@ public:
 
     /// Bumped at every change of this transform or an ancestor's; lets others cache world values.
     uint64_t Version() const { return m_version; }
+    /// Marks this transform as one the physics world reads (a collider's or a body's): its
+    /// changes also count in Scene::PhysicsTransformChanges. Stays set for the object's life.
+    void WatchForPhysics() { m_physicsWatched = true; }
+    /// The same for the UI layout, which marks what it lays out (Scene::UiChanges).
+    void WatchForUi() { m_uiWatched = true; }
 
 private:
     friend class GameObject;
@@ -83,6 +88,8 @@ private:
 
     mutable Mat4 m_world{1.0f};
     mutable bool m_worldDirty = true;
+    bool m_physicsWatched = false;
+    bool m_uiWatched = false;
     uint64_t m_version = 1;
 };
 

@@ -161,8 +161,4 @@ bool Input::UiHoldsPress() {
     return S().owner == Owner::Ui;
 }
 
-void Input::Reset() {
-    S() = InputState{};
-}
-
 }  // namespace engine

@@ -59,8 +59,6 @@ public:
     static GameObject* PressedObject();
     /// Whether the UI took the press being held.
     static bool UiHoldsPress();
-    /// Forgets pointer state, receivers and pickers (a new Engine starts clean).
-    static void Reset();
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@ Collider::~Collider() {
 }
 
 void Collider::SetIsTrigger(bool trigger) {
+    if (trigger != m_isTrigger && m_world) m_world->NoteChange();
     m_isTrigger = trigger;
 }
 

@@ -126,7 +126,9 @@ struct PhysicsWorld::Impl {
     // What the last sync saw: a query with the same can skip its sync (nothing moved or changed).
     uint64_t changes = 0;
     uint64_t syncedChanges = ~uint64_t{0};
-    uint64_t syncedTransforms = ~uint64_t{0};
+    uint64_t syncedTransforms = ~uint64_t{0};   // the scene's physics transform changes
+    uint64_t syncedLayers = ~uint64_t{0};       // the scene's layer changes, at the last step
+    uint64_t stepSyncedChanges = ~uint64_t{0};  // `changes` at the last step (queries skip some)
 
     TriggerContacts triggers;
 
@@ -368,13 +370,22 @@ struct PhysicsWorld::Impl {
     // `forStep` false (a query): layers, trigger switches and settings wait for the step, since
     // ray casts read those from the scene themselves; a wall that steps onto layer 0 for one
     // cast then costs nothing here.
+    // Only the transforms of colliders and bodies count (Transform::WatchForPhysics): the aiming
+    // line's dots move every frame and are none of the world's business.
     bool UpToDateForQuery() const {
         return !topologyDirty && changes == syncedChanges && Engine::Exists() &&
-               Scene::Current().TransformChanges() == syncedTransforms;
+               Scene::Current().PhysicsTransformChanges() == syncedTransforms;
+    }
+    // A step also reads layers and trigger switches (a trigger switch is a change).
+    bool UpToDateForStep() const {
+        return !topologyDirty && changes == stepSyncedChanges && Engine::Exists() &&
+               Scene::Current().PhysicsTransformChanges() == syncedTransforms &&
+               PhysicsSettings::Revision() == settingsRevision &&
+               Scene::Current().LayerChanges() == syncedLayers;
     }
 
     void SyncAll(bool forStep) {
-        if (!forStep && UpToDateForQuery()) return;
+        if (forStep ? UpToDateForStep() : UpToDateForQuery()) return;
         const uint64_t rev = PhysicsSettings::Revision();
         const bool settingsChanged = forStep && rev != settingsRevision;
         if (settingsChanged) {
@@ -469,7 +480,12 @@ struct PhysicsWorld::Impl {
             pending = Rigidbody::Pending{};
         }
         syncedChanges = changes;
-        syncedTransforms = Engine::Exists() ? Scene::Current().TransformChanges() : ~uint64_t{0};
+        syncedTransforms = Engine::Exists() ? Scene::Current().PhysicsTransformChanges() : ~uint64_t{0};
+        // A query leaves layers and trigger switches to the next step.
+        if (forStep) {
+            stepSyncedChanges = changes;
+            syncedLayers = Engine::Exists() ? Scene::Current().LayerChanges() : ~uint64_t{0};
+        }
     }
 
     // Sleeping bodies do not notice a static collider that moves away or into them.
@@ -551,6 +567,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
     e->go = c->gameObject();
     e->serial = m_impl->nextSerial++;
     e->isMesh = dynamic_cast<MeshCollider*>(c) != nullptr;
+    e->go->transform()->WatchForPhysics();
     c->SetEntry(this, e.get());
     m_impl->colliders.push_back(std::move(e));
     m_impl->topologyDirty = true;
@@ -589,6 +606,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     auto e = std::make_unique<BodyEntry>();
     e->rb = b;
     e->go = b->gameObject();
+    e->go->transform()->WatchForPhysics();
     b->SetEntry(this, e.get());
     m_impl->bodies.push_back(std::move(e));
     m_impl->topologyDirty = true;

@@ -27,9 +27,27 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// A collider whose centre is off its object's origin is a compound of one child (the shape,
+// offset). Two such compounds are tested as their children, placed where the compound puts
+// them: the same contacts, without the compound-against-compound machinery (a tree of the
+// children per call), which cost several times the test itself.
+btCollisionObject* Unwrapped(btCollisionObject* o, btCollisionObject& stand) {
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (!shape->isCompound()) return o;
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (compound->getNumChildShapes() != 1) return o;
+    stand.setCollisionShape(const_cast<btCollisionShape*>(compound->getChildShape(0)));
+    stand.setWorldTransform(o->getWorldTransform() * compound->getChildTransform(0));
+    stand.setCollisionFlags(o->getCollisionFlags());
+    stand.forceActivationState(o->getActivationState());
+    stand.setUserPointer(o->getUserPointer());
+    return &stand;
+}
+
 bool Overlaps(btCollisionWorld& world, btCollisionObject* a, btCollisionObject* b) {
     OverlapCallback cb;
-    world.contactPairTest(a, b, cb);
+    btCollisionObject standA, standB;
+    world.contactPairTest(Unwrapped(a, standA), Unwrapped(b, standB), cb);
     return cb.overlap;
 }
 

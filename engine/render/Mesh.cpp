@@ -322,7 +322,8 @@ int Mesh::DetailForPixels(float pixels) {
 }
 
 std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveShape shape, int detail) {
-    // Made at the first call; every level's box is its shape's nominal size.
+    // Made at the first call; every level's box is its shape's nominal size. Shared by every
+    // engine of the process: the meshes are constants (const, built from the shape alone).
     static const auto levels = [] {
         std::array<std::array<std::shared_ptr<const Mesh>, kDetailLevels>, 3> l;
         for (int d = 0; d < kDetailLevels; ++d) {

@@ -16,6 +16,7 @@ struct DrawCounts {
     int drawCalls = 0;            // every draw call of the frame, all passes
     int64_t triangles = 0;        // the scene's and the UI's triangles (the picture's own)
     int64_t shadowTriangles = 0;  // the shadow pass's (0 when the last map was kept)
+    int64_t shadowTexels = 0;     // shadow map texels drawn again (0 when it was kept)
 };
 
 class RenderBackend {

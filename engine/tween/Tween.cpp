@@ -73,7 +73,12 @@ Tween RotationTween(Transform* t, const Quat& to, float duration, bool local) {
 Vec3 RandomUnit(std::mt19937& rng) {
     std::normal_distribution<float> n(0, 1);
     for (;;) {
-        Vec3 v(n(rng), n(rng), n(rng));
+        // One draw a statement: the order of a call's arguments is the compiler's choice (GCC
+        // and Clang differ), and the shake must be the same in every build.
+        const float x = n(rng);
+        const float y = n(rng);
+        const float z = n(rng);
+        const Vec3 v(x, y, z);
         const float len = glm::length(v);
         if (len > 1e-4f) return v / len;
     }

@@ -26,7 +26,10 @@ public:
     void SetSortingOrder(int order) { m_sortingOrder = order; }
     /// For a nested canvas: draw by its own sort order instead of inside its parent canvas.
     bool OverrideSorting() const { return m_overrideSorting; }
-    void SetOverrideSorting(bool v) { m_overrideSorting = v; }
+    void SetOverrideSorting(bool v) {
+        m_overrideSorting = v;
+        NoteUiChange();
+    }
 
     bool IsRootCanvas() const;
     /// The topmost canvas at or above this one.

@@ -22,17 +22,32 @@ public:
     static constexpr Vec2 kReferenceResolution{1080, 1920};
 
     ScaleMode UiScaleMode() const { return m_mode; }
-    void SetUiScaleMode(ScaleMode m) { m_mode = m; }
+    void SetUiScaleMode(ScaleMode m) {
+        m_mode = m;
+        NoteUiChange();
+    }
     Vec2 ReferenceResolution() const { return m_reference; }
-    void SetReferenceResolution(const Vec2& r) { m_reference = glm::max(r, Vec2(1)); }
+    void SetReferenceResolution(const Vec2& r) {
+        m_reference = glm::max(r, Vec2(1));
+        NoteUiChange();
+    }
     ScreenMatchMode MatchMode() const { return m_match; }
-    void SetMatchMode(ScreenMatchMode m) { m_match = m; }
+    void SetMatchMode(ScreenMatchMode m) {
+        m_match = m;
+        NoteUiChange();
+    }
     /// 0 = fit the width, 1 = fit the height (MatchWidthOrHeight).
     float MatchWidthOrHeight() const { return m_matchWidthOrHeight; }
-    void SetMatchWidthOrHeight(float v) { m_matchWidthOrHeight = glm::clamp(v, 0.0f, 1.0f); }
+    void SetMatchWidthOrHeight(float v) {
+        m_matchWidthOrHeight = glm::clamp(v, 0.0f, 1.0f);
+        NoteUiChange();
+    }
     /// Scale of ConstantPixelSize.
     float ScaleFactor() const { return m_scaleFactor; }
-    void SetScaleFactor(float s) { m_scaleFactor = s > 0 ? s : 1; }
+    void SetScaleFactor(float s) {
+        m_scaleFactor = s > 0 ? s : 1;
+        NoteUiChange();
+    }
 
     /// Screen pixels per canvas unit for a screen of `w` x `h` pixels.
     float ComputeScale(float w, float h) const;

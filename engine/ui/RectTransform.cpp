@@ -42,15 +42,21 @@ UiRect RectTransform::RectOf(const Transform* t) {
 
 UiRect RectTransform::RectIn(const Transform* t, const UiRect& parentRect) {
     const GameObject* go = t->gameObject();
-    if (const RectTransform* rt = go->GetComponent<RectTransform>()) return rt->RectWithin(parentRect);
-    if (const Canvas* c = go->GetComponent<Canvas>(); c && c->IsRootCanvas())
-        return Centered(c->CanvasSize());
+    return RectIn(parentRect, go->GetComponent<RectTransform>(), go->GetComponent<Canvas>());
+}
+
+UiRect RectTransform::RectIn(const UiRect& parentRect, const RectTransform* rt, const Canvas* canvas) {
+    if (rt) return rt->RectWithin(parentRect, canvas);
+    if (canvas && canvas->IsRootCanvas()) return Centered(canvas->CanvasSize());
     return Centered(parentRect.size);
 }
 
 UiRect RectTransform::RectWithin(const UiRect& parent) const {
-    if (const Canvas* c = gameObject()->GetComponent<Canvas>(); c && c->IsRootCanvas())
-        return Centered(c->CanvasSize());
+    return RectWithin(parent, gameObject()->GetComponent<Canvas>());
+}
+
+UiRect RectTransform::RectWithin(const UiRect& parent, const Canvas* ownCanvas) const {
+    if (ownCanvas && ownCanvas->IsRootCanvas()) return Centered(ownCanvas->CanvasSize());
     const Vec2 size = parent.size * (m_anchorMax - m_anchorMin) + m_sizeDelta;
     return Centered(size, m_pivot);
 }
@@ -87,6 +93,7 @@ Vec2 RectTransform::AnchoredPosition() const {
 }
 
 void RectTransform::BeforeChange() {
+    NoteUiChange();
     // Keep the current offset (including direct transform writes) across the change.
     if (gameObject() && (m_placed || !m_anchoredSet)) {
         m_anchored = AnchoredPosition();
@@ -115,7 +122,12 @@ void RectTransform::ApplyLayout() {
 
 void RectTransform::ApplyLayoutIn(const UiRect& parentRect) {
     if (!gameObject()) return;
-    if (Canvas* c = gameObject()->GetComponent<Canvas>(); c && c->IsRootCanvas()) {
+    ApplyLayoutIn(parentRect, gameObject()->GetComponent<Canvas>());
+}
+
+void RectTransform::ApplyLayoutIn(const UiRect& parentRect, Canvas* c) {
+    if (!gameObject()) return;
+    if (c && c->IsRootCanvas()) {
         c->PlaceOnScreen();
         return;
     }
@@ -150,6 +162,7 @@ void RectTransform::SetSizeDelta(const Vec2& v) {
     ApplyLayout();
 }
 void RectTransform::SetAnchoredPosition(const Vec2& v) {
+    NoteUiChange();
     m_anchored = v;
     m_anchoredSet = true;
     if (!gameObject()) return;

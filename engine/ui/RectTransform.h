@@ -24,6 +24,7 @@
 namespace engine {
 
 class Camera;
+class Canvas;
 class GameObject;
 
 /// An axis-aligned rectangle: bottom-left corner and size.
@@ -68,6 +69,8 @@ public:
     /// The same, given the rectangle its parent lays out against (RectOf of the parent), which a
     /// walk down the tree already knows.
     void ApplyLayoutIn(const UiRect& parentRect);
+    /// The same, given the object's first Canvas (or nullptr), which the UI walk already found.
+    void ApplyLayoutIn(const UiRect& parentRect, Canvas* ownCanvas);
 
     /// The object's RectTransform, added when missing.
     static RectTransform* Ensure(GameObject* go);
@@ -75,6 +78,8 @@ public:
     static UiRect RectOf(const Transform* t);
     /// RectOf(t), given RectOf of t's parent (or the screen's rectangle for a root).
     static UiRect RectIn(const Transform* t, const UiRect& parentRect);
+    /// The same, given the object's first RectTransform and first Canvas (either may be nullptr).
+    static UiRect RectIn(const UiRect& parentRect, const RectTransform* rt, const Canvas* canvas);
     /// The rectangle `t` lays out against: RectOf its parent, or the screen's for a root.
     static UiRect ParentRectOf(const Transform* t);
 
@@ -86,6 +91,7 @@ private:
     Vec2 AnchorReference() const;
     Vec2 AnchorReferenceIn(const UiRect& parentRect) const;
     UiRect RectWithin(const UiRect& parentRect) const;
+    UiRect RectWithin(const UiRect& parentRect, const Canvas* ownCanvas) const;
     /// Writes the transform's local x, y from the anchored position.
     void Place(const Vec2& reference);
     void BeforeChange();

@@ -1,12 +1,18 @@
 #include "engine/ui/UiEvent.h"
 
-#include <atomic>
+#include "engine/core/Engine.h"
 
 namespace engine {
 
+namespace {
+/// Listener ids are numbered per run.
+struct ListenerIds {
+    ListenerId next = 1;
+};
+}  // namespace
+
 ListenerId NewListenerId() {
-    static std::atomic<ListenerId> next{1};
-    return next++;
+    return Engine::Get().RunState<ListenerIds>().next++;
 }
 
 }  // namespace engine

@@ -126,11 +126,20 @@ void UiSystem::DispatchPointer() {
     InstallInputHandler();
 }
 
+// The layout of the tween step is skipped while nothing it reads has changed since the last one
+// (a second layout would place nothing anew): in play only the windows' tweens move the UI.
 void UiSystem::AdvanceTweens(float, float) {
-    if (m_fillsHeadless)
+    if (m_fillsHeadless) {
         BuildDrawList(CurrentUiDrawList());
-    else
-        Layout();
+        return;
+    }
+    Engine& e = Engine::Get();
+    auto now = [&] {
+        return LayoutInputs{e.scene().UiChanges(), m_changes, e.ScreenWidth(), e.ScreenHeight()};
+    };
+    if (m_laidOut && *m_laidOut == now()) return;
+    Layout();
+    m_laidOut = now();  // its own placements included: they are what the next layout would keep
 }
 
 // Runs only where the platform draws, in the phase before any system renders.
@@ -140,13 +149,16 @@ void UiSystem::SubmitUi() {
 
 void UiSystem::OnSceneLoaded() {
     EndPress();
+    m_laidOut.reset();
 }
 
 void UiSystem::AddCanvas(Canvas* c) {
+    ++m_changes;
     if (std::find(m_canvases.begin(), m_canvases.end(), c) == m_canvases.end()) m_canvases.push_back(c);
 }
 
 void UiSystem::RemoveCanvas(Canvas* c) {
+    ++m_changes;
     std::erase(m_canvases, c);
 }
 
@@ -156,13 +168,18 @@ void UiSystem::Visit(Transform* t, const UiRect& parentRect, const Canvas* group
                      std::vector<Item>& out) {
     GameObject* go = t->gameObject();
     if (!go->IsAlive() || !go->ActiveSelf()) return;
-    if (const Canvas* c = go->GetComponent<Canvas>(); c && c != group && c->Enabled() && c->DrawsAsGroup())
-        return;  // drawn as a group of its own
-    if (RectTransform* rt = go->GetComponent<RectTransform>()) rt->ApplyLayoutIn(parentRect);
-    // Groups in their order on the object, then its first enabled graphic; no list is copied on
-    // the way (the walk runs no hooks, so nothing here changes while it runs).
+    t->WatchForUi();  // its moves from now on count as layout changes
+    // One pass over the components: the first canvas and rectangle, the groups in their order on
+    // the object, the first enabled graphic. No list is copied on the way (the walk runs no
+    // hooks, so nothing here changes while it runs).
+    Canvas* canvas = nullptr;
+    RectTransform* rt = nullptr;
+    Graphic* graphic = nullptr;
     for (const auto& c : go->Components()) {
-        if (!c->IsAlive() || !c->Enabled()) continue;
+        if (!c->IsAlive()) continue;
+        if (!canvas) canvas = c->As<Canvas>();
+        if (!rt) rt = c->As<RectTransform>();
+        if (!c->Enabled()) continue;
         if (const CanvasGroup* g = c->As<CanvasGroup>()) {
             if (g->IgnoreParentGroups()) {
                 alpha = g->Alpha();
@@ -172,16 +189,14 @@ void UiSystem::Visit(Transform* t, const UiRect& parentRect, const Canvas* group
                 blocks = blocks && g->BlocksRaycasts();
             }
         }
+        if (!graphic) graphic = c->As<Graphic>();  // one graphic per object
     }
-    for (const auto& c : go->Components()) {
-        if (!c->IsAlive() || !c->Enabled()) continue;
-        if (auto* g = c->As<Graphic>()) {
-            out.push_back({g, alpha, blocks && g->RaycastTarget()});
-            break;  // one graphic per object
-        }
-    }
+    if (canvas && canvas != group && canvas->Enabled() && canvas->DrawsAsGroup())
+        return;  // drawn as a group of its own
+    if (rt) rt->ApplyLayoutIn(parentRect, canvas);
+    if (graphic) out.push_back({graphic, alpha, blocks && graphic->RaycastTarget()});
     // Rectangles depend on sizes and anchors only, not on where layout placed anything.
-    const UiRect rect = RectTransform::RectIn(t, parentRect);
+    const UiRect rect = RectTransform::RectIn(parentRect, rt, canvas);
     const std::vector<Transform*>& children = t->Children();
     for (size_t i = 0; i < children.size(); ++i)
         Visit(children[i], rect, group, alpha, blocks, out);

@@ -1,7 +1,8 @@
 // The UI system: lays out every canvas, fills the UI draw list each frame, finds what is under a
 // screen point, and routes pointer presses, drags and releases to UI elements.
 //
-// Frame: at the tween step (after the tweens of the frame) it lays out all canvases; at the UI
+// Frame: at the tween step (after the tweens of the frame) it lays out all canvases, unless nothing the
+// layout reads changed since its last (Scene::UiChanges); at the UI
 // submit step, which only runs where the platform draws and comes before rendering, it refills
 // CurrentUiDrawList() (engine/render/UiLayer.h) with the quads of every graphic, laying out their texts on
 // the way. Headless runs draw nothing, so they lay out rectangles (hit testing and game code read them) but
@@ -13,6 +14,8 @@
 // Screen points are pixels from the bottom left, as everywhere in the engine.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,6 +110,16 @@ private:
         PointerEventData data;
         Ref<GameObject> pressTarget, dragTarget, pressHit;
     };
+
+    // What the last layout of the tween step saw (see AdvanceTweens).
+    struct LayoutInputs {
+        uint64_t sceneChanges;
+        uint64_t canvasChanges;
+        int screenWidth, screenHeight;
+        bool operator==(const LayoutInputs&) const = default;
+    };
+    std::optional<LayoutInputs> m_laidOut;
+    uint64_t m_changes = 0;  // canvases added or removed
 
     std::vector<Canvas*> m_canvases;
     Press m_press;

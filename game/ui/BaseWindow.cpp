@@ -29,6 +29,7 @@ constexpr const char* kBuiltInOverlay = R"({
 })";
 
 std::shared_ptr<engine::Template> BuiltInOverlay() {
+    // Shared by every engine: parsed once from a constant text, and a template is immutable.
     static const std::shared_ptr<engine::Template> tpl =
         engine::Template::Parse("ui/Prefab/WindowClose", kBuiltInOverlay);
     return tpl;

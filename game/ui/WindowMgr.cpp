@@ -35,6 +35,7 @@ constexpr const char* kBuiltInRoot = R"({
 })";
 
 UIRootTwoD* MakeBuiltInRoot() {
+    // Shared by every engine: parsed once from a constant text, and a template is immutable.
     static const std::shared_ptr<engine::Template> tpl =
         engine::Template::Parse("ui/UIRootTwoD", kBuiltInRoot);
     if (!tpl) return nullptr;

@@ -20,7 +20,7 @@
 #include "play/level/LevelMgr.h"
 #include "play/level/PlayerItemView.h"
 #include "play/level/PlayerMgr.h"
-#include "tooling/automation/ForkRunner.h"
+#include "tooling/automation/TrialRunner.h"
 #include "tooling/probes/GameProbe.h"
 
 namespace {
@@ -140,7 +140,8 @@ bool AutoPlayer::ThrowActions(const ThrowChoice& c, int frame, std::vector<Scrip
     return true;
 }
 
-ThrowOutcome AutoPlayer::PlayThrow(const ThrowChoice& choice, ActionExecutor& exec, int maxFrames) {
+ThrowOutcome AutoPlayer::PlayThrow(const ThrowChoice& choice, ActionExecutor& exec, int maxFrames,
+                                   std::vector<ScriptAction>* taken) {
     ThrowOutcome o;
     std::vector<ScriptAction> actions;
     std::string error;
@@ -152,6 +153,7 @@ ThrowOutcome AutoPlayer::PlayThrow(const ThrowChoice& choice, ActionExecutor& ex
     for (int frame = 0; frame < maxFrames; ++frame) {
         while (next < actions.size() && actions[next].atFrame == ActionExecutor::NextFrame()) {
             if (!exec.Execute(actions[next], error)) return o;
+            if (taken) taken->push_back(actions[next]);
             ++next;
         }
         eng.RunFrame(kFrame);
@@ -198,15 +200,26 @@ ThrowOutcome AutoPlayer::PlayThrow(const ThrowChoice& choice, ActionExecutor& ex
 
 std::vector<ThrowOutcome> AutoPlayer::TryAll(const std::vector<ThrowChoice>& choices, int parallel,
                                              const std::vector<ThrowChoice>* followUps) {
-    const std::vector<std::string> raw =
-        ForkRunner::Run(static_cast<int>(choices.size()), parallel, [&](int i) -> std::string {
+    return TryFrom(RunRecord::Current(), ActionExecutor::NextFrame(), choices, parallel, followUps);
+}
+
+std::vector<ThrowOutcome> AutoPlayer::TryFrom(const RunRecord& from, int presentFrame,
+                                              const std::vector<ThrowChoice>& choices, int parallel,
+                                              const std::vector<ThrowChoice>* followUps) {
+    const std::vector<std::string> raw = TrialRunner::Run(
+        from, presentFrame, static_cast<int>(choices.size()), parallel, [&](int i) -> std::string {
             ActionExecutor exec;
-            ThrowOutcome o = PlayThrow(choices[static_cast<size_t>(i)], exec);
+            std::vector<ScriptAction> taken;
+            ThrowOutcome o = PlayThrow(choices[static_cast<size_t>(i)], exec, 60 * 30, &taken);
             if (followUps && o.kind == ThrowOutcome::Kind::Ran) {
                 // Safe: some next throw goes on, or, in the final stage, strikes the target (a
                 // stage reached with a message still due can leave the target out of reach).
+                // The follow-ups start where this trial is: its run's record and this throw.
+                RunRecord after = from;
+                after.actions.insert(after.actions.end(), taken.begin(), taken.end());
                 o.safe = 0;
-                for (const ThrowOutcome& f : TryAll(*followUps, parallel))
+                for (const ThrowOutcome& f :
+                     TryFrom(after, ActionExecutor::NextFrame(), *followUps, parallel))
                     if (f.kind == ThrowOutcome::Kind::Won || (!o.final && f.kind == ThrowOutcome::Kind::Ran))
                         o.safe = 1;
             }
@@ -240,7 +253,10 @@ double AutoPlayer::Score(const ThrowOutcome& o, float before, int goldBefore, fl
 // ---- playing ------------------------------------------------------------------------------------
 
 AutoPlayer::AutoPlayer(ActionExecutor& exec, LevelReporter& reporter, Options options)
-    : m_exec(exec), m_reporter(reporter), m_options(options) {}
+    : m_exec(exec), m_reporter(reporter), m_options(options) {
+    if (!RunRecord::Current().captured)
+        m_error = "the start of the run was not recorded (RunRecord::CaptureStart before the first scene)";
+}
 
 ThrowChoice AutoPlayer::Choose(ThrowOutcome* predicted) {
     const uint64_t key = GameProbe::PlayHash();
@@ -255,7 +271,7 @@ ThrowChoice AutoPlayer::Choose(ThrowOutcome* predicted) {
     }
     m_pendingFromMemory = false;
     const auto t0 = std::chrono::steady_clock::now();
-    const long children0 = ForkRunner::ChildrenStarted();
+    int tries = 0;
     const float before = PlayerZ();
     const int goldBefore = LevelGold();
     std::vector<ThrowChoice> cands;
@@ -265,6 +281,7 @@ ThrowChoice AutoPlayer::Choose(ThrowOutcome* predicted) {
         if (ThrowActions(c, ActionExecutor::NextFrame(), actions, why)) cands.push_back(c);
     }
     const std::vector<ThrowOutcome> outs = TryAll(cands, m_options.parallel);
+    tries += static_cast<int>(cands.size());
     std::vector<size_t> order(cands.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -283,6 +300,8 @@ ThrowChoice AutoPlayer::Choose(ThrowOutcome* predicted) {
             if (outs[idx].kind != ThrowOutcome::Kind::Ran || checked >= m_options.safetyChecks) break;
             ++checked;
             const ThrowOutcome checkedOutcome = TryAll({cands[idx]}, m_options.parallel, &followUps)[0];
+            tries +=
+                1 + (checkedOutcome.kind == ThrowOutcome::Kind::Ran ? static_cast<int>(followUps.size()) : 0);
             if (checkedOutcome.safe == 1) {
                 pick = idx;
                 result = checkedOutcome;
@@ -298,12 +317,12 @@ ThrowChoice AutoPlayer::Choose(ThrowOutcome* predicted) {
         std::snprintf(
             buf, sizeof buf,
             "AUTOPLAY: level %d: pull back %.2f, aside %.2f: %s (gold %d, z %.2f%s); %zu candidates, "
-            "%ld tries, %.1f s",
+            "%d tries, %.2f s",
             LevelMgr::Instance().LogLevel(), choice.back, choice.aside, result.KindText(), result.gold,
-            result.z, result.final ? ", final stage" : "", cands.size(),
-            ForkRunner::ChildrenStarted() - children0, secs);
+            result.z, result.final ? ", final stage" : "", cands.size(), tries, secs);
         engine::Log::Info(buf);
     }
+    m_tries += tries;
     if (m_options.remember) m_memory[key] = {choice, result};
     m_pendingKey = key;
     if (predicted) *predicted = result;
@@ -318,10 +337,18 @@ bool AutoPlayer::PressWhenReady(const std::string& path) {
     if (++m_readyFrames < m_options.buttonSettleFrames) return false;
     m_readyFrames = 0;
     std::string error;
-    if (!m_exec.Execute(ClickAction(path), error)) {
+    if (!Act(ClickAction(path), error)) {
         m_error = error;
         return false;
     }
+    return true;
+}
+
+bool AutoPlayer::Act(const ScriptAction& action, std::string& error) {
+    ScriptAction done = action;
+    done.atFrame = ActionExecutor::NextFrame();
+    if (!m_exec.Execute(action, error)) return false;
+    RunRecord::Current().Note(done);
     return true;
 }
 
@@ -361,7 +388,7 @@ bool AutoPlayer::BeforeFrame() {
     if (m_queuePos < m_queue.size()) {
         while (m_queuePos < m_queue.size() && m_queue[m_queuePos].atFrame <= ActionExecutor::NextFrame()) {
             std::string error;
-            if (!m_exec.Execute(m_queue[m_queuePos], error)) {
+            if (!Act(m_queue[m_queuePos], error)) {
                 m_error = "a throw could not be carried out: " + error;
                 return false;
             }

@@ -4,7 +4,8 @@
 // In the main and game-over windows it presses start, next (after a win) or replay (after a
 // loss) once the button is ready. When a throw can start, it chooses one by trying candidates
 // ahead of time on the real simulation: every candidate pull (a point behind and beside the
-// knife's rest point) is played out in a forked copy of the process (ForkRunner) up to the next
+// knife's rest point) is played out on a game of its own, rebuilt in a worker thread from the
+// start of the run (TrialRunner), up to the next
 // throw or the end of the level, and the best outcome wins: a win (the most gold), else the
 // farthest safe run (gold counts too), else whatever loses least. A run is safe when, from where
 // it ends, some next throw does not lose, or, once the final stage is reached, some next throw
@@ -13,7 +14,8 @@
 // It remembers the throw it chose for a situation (same level layout, positions and numbers,
 // PlayHash) and plays it again when the situation comes back, as it does when the three
 // layouts come round again; each remembered throw is checked against what really happens.
-// Only for a headless process (it forks).
+// Every action it takes is noted in the run's record (RunRecord), which the trials replay; so the
+// run must have been recorded from its start, and take no other action.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "tooling/automation/LevelReporter.h"
+#include "tooling/automation/TrialRunner.h"
 #include "tooling/probes/ActionExecutor.h"
 
 /// One pull: the knife is drawn to its rest point moved by `aside` across the runway and `back`
@@ -89,6 +92,8 @@ public:
     /// Throws chosen so far by trying candidates, and by memory.
     int ThrowsPlanned() const { return m_planned; }
     int ThrowsRemembered() const { return m_remembered; }
+    /// Trials run so far (candidates and safety checks).
+    long TriesRun() const { return m_tries; }
     /// Remembered throws whose real outcome differed from the one tried (should stay 0).
     int Mismatches() const { return m_mismatches; }
 
@@ -102,12 +107,17 @@ public:
     static bool ThrowActions(const ThrowChoice& choice, int frame, std::vector<ScriptAction>& out,
                              std::string& error);
     /// Carries out the throw in this process and plays on to its outcome (at most `maxFrames`
-    /// frames). This plays the game on: call it in a ForkRunner job.
-    static ThrowOutcome PlayThrow(const ThrowChoice& choice, ActionExecutor& exec, int maxFrames = 60 * 30);
-    /// Plays each choice in a forked copy, `parallel` at a time. With `checkSafety`, each child
-    /// that ends in a run also tries `followUps` from there (in its own children).
+    /// frames). This plays the game on: call it in a trial. `taken` gets the actions it took.
+    static ThrowOutcome PlayThrow(const ThrowChoice& choice, ActionExecutor& exec, int maxFrames = 60 * 30,
+                                  std::vector<ScriptAction>* taken = nullptr);
+    /// Plays each choice on a game rebuilt from the current engine's run, `parallel` at a time.
+    /// With `followUps`, each trial that ends in a run also tries those from there.
     static std::vector<ThrowOutcome> TryAll(const std::vector<ThrowChoice>& choices, int parallel,
                                             const std::vector<ThrowChoice>* followUps = nullptr);
+    /// TryAll on the run of `from`, at `presentFrame`.
+    static std::vector<ThrowOutcome> TryFrom(const RunRecord& from, int presentFrame,
+                                             const std::vector<ThrowChoice>& choices, int parallel,
+                                             const std::vector<ThrowChoice>* followUps = nullptr);
     /// Higher is better; `before` is the player's z before the throw.
     static double Score(const ThrowOutcome& o, float before, int goldBefore, float goldWeight);
 
@@ -116,6 +126,8 @@ public:
 
 private:
     bool PressWhenReady(const std::string& path);
+    /// Takes an action in the game and notes it in the run's record.
+    bool Act(const ScriptAction& action, std::string& error);
     void CheckPrediction();
 
     ActionExecutor& m_exec;
@@ -131,6 +143,7 @@ private:
     int m_planned = 0;
     int m_remembered = 0;
     int m_mismatches = 0;
+    long m_tries = 0;
     int m_waitFrames = 0;  // frames waited for the game to move on
     std::string m_error;
 };

@@ -23,7 +23,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "progress/ShopItemInfo.h"
 #include "progress/ShopMgr.h"
-#include "tooling/automation/ForkRunner.h"
+#include "tooling/automation/TrialRunner.h"
 #include "tooling/probes/GameProbe.h"
 
 extern char** environ;
@@ -120,6 +120,8 @@ bool Automation::Prepare(engine::Engine& eng, const std::string& dataDir, std::s
     if (m_o.autoplay > 0) {
         m_reporter = std::make_unique<LevelReporter>(stdout, m_o.reportJson);
         if (!m_o.windowed) {
+            // The first scene loads after this: what the trials rebuild the run from.
+            RunRecord::CaptureStart();
             AutoPlayer::Options po = m_o.quickSearch ? AutoPlayer::Options::Quick() : AutoPlayer::Options{};
             po.levels = m_o.autoplay;
             po.parallel = m_o.jobs;
@@ -281,8 +283,8 @@ int Automation::Finish() {
     if (m_player) {
         engine::Log::Info("AUTOPLAY: " + std::to_string(m_reporter->Reported()) +
                           " levels; throws chosen by trying " + std::to_string(m_player->ThrowsPlanned()) +
-                          " times (" + std::to_string(ForkRunner::ChildrenStarted()) +
-                          " tries), from memory " + std::to_string(m_player->ThrowsRemembered()) + " times");
+                          " times (" + std::to_string(m_player->TriesRun()) + " tries), from memory " +
+                          std::to_string(m_player->ThrowsRemembered()) + " times");
         if (m_player->Mismatches() > 0)
             engine::Log::Warning("AUTOPLAY: " + std::to_string(m_player->Mismatches()) +
                                  " throws played out differently than tried");

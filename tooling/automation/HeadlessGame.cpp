@@ -8,6 +8,7 @@
 #include "engine/platform/StandardSystems.h"
 #include "engine/prefs/PrefStore.h"
 #include "play/level/LevelMgr.h"
+#include "tooling/automation/TrialRunner.h"
 
 HeadlessGame::HeadlessGame(const std::string& assetsDir, const std::string& dataDir) {
     engine::EngineConfig config;
@@ -24,6 +25,7 @@ HeadlessGame::~HeadlessGame() {
 }
 
 bool HeadlessGame::Start() {
+    RunRecord::CaptureStart();  // trials rebuild the run from here
     return engine::SceneLoader::LoadScene("Main");
 }
 

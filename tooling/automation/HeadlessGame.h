@@ -1,8 +1,8 @@
 // The game set up headless the way the program sets it up (engine on the resource tree, the
 // standard frame systems, the preference store in the data folder, the first scene), for the
-// tools and benchmarks that play it. One at a time per process; the plain singletons of the
-// game live on after it, so a second game in the same process starts from them: play each game
-// in its own process (ForkRunner) when that matters.
+// tools and benchmarks that play it. Each game is a run of its own (its engine holds all of it),
+// so games may follow each other in one process or play side by side in threads. Start records
+// the start of the run, for trials that rebuild it (TrialRunner).
 #pragma once
 
 #include <memory>

@@ -22,6 +22,7 @@ using namespace engine::gl;
 struct GlRenderer::Impl {
     bool es = false;
     bool contextGone = false;  // the names below died with the context: neither used nor deleted
+    int errorsReported = 0;    // frames with an OpenGL error logged (the first few only)
     GlDrawContext ctx;
     GlShadowPass shadow;
     GlScenePass scene;
@@ -140,8 +141,7 @@ void GlRenderer::DrawFrame(const RenderFrame& f, const UiDrawList& ui) {
     m->ctx.gpu.Evict();
     const GLenum err = glGetError();
     if (err != GL_NO_ERROR) {
-        static int reported = 0;
-        if (reported++ < 5)
+        if (m->errorsReported++ < 5)
             Log::Error("RENDER: OpenGL error " + std::to_string(err) + " while drawing a frame");
     }
 }

@@ -11,6 +11,8 @@
 // map is kept while the light's view and every caster stay as they were.
 // A context that lost its objects (a lost WebGL context, restored) is met by
 // RecreateAfterContextLoss: every GL name is forgotten and made again through the one init path.
+// This class orders the passes, each a unit of its own (GlShadowPass, GlScenePass, GlSkyPass,
+// GlUiPass, their GLSL in GlShaders), over what they share (GlDrawContext).
 #pragma once
 
 #include <memory>

@@ -1,6 +1,7 @@
 #include "engine/render/gl/GlShadowPass.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -79,7 +80,7 @@ void GlShadowPass::EnsureMap() {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     allocated = size;
-    signature[0].clear();
+    heldSize = 0;  // the new map holds nothing yet
 }
 
 // An orthographic light view around the slice of the camera's view up to the shadow distance:
@@ -117,73 +118,129 @@ Mat4 GlShadowPass::LightMatrix(const RenderFrame& f, float& texel) const {
     return proj * rot;
 }
 
+namespace {
+
+// The texels of a `size` map that a mesh's box at `model` covers as the light sees it, with a
+// margin for rasterising and the lookup's filter: x0, y0, x1, y1 (exclusive).
+std::array<int, 4> TexelRect(const Mesh& mesh, const Mat4& lightVpModel, int size) {
+    const Bounds b = mesh.LocalBounds();
+    const Vec3 lo = b.Min(), hi = b.Max();
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int k = 0; k < 8; ++k) {
+        const Vec4 p = lightVpModel * Vec4(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z, 1);
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    const float s = static_cast<float>(size) * 0.5f;
+    auto texel = [&](float ndc) { return std::clamp(ndc * s + s, -4.0f, static_cast<float>(size) + 4.0f); };
+    constexpr int kMargin = 2;
+    return {std::max(0, static_cast<int>(std::floor(texel(x0))) - kMargin),
+            std::max(0, static_cast<int>(std::floor(texel(y0))) - kMargin),
+            std::min(size, static_cast<int>(std::ceil(texel(x1))) + kMargin),
+            std::min(size, static_cast<int>(std::ceil(texel(y1))) + kMargin)};
+}
+
+bool SameCaster(const GlShadowPass::Caster& a, const GlShadowPass::Caster& b) {
+    return a.mesh == b.mesh && a.version == b.version && std::memcmp(a.model, b.model, sizeof a.model) == 0;
+}
+bool CasterBefore(const GlShadowPass::Caster& a, const GlShadowPass::Caster& b) {
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.version != b.version) return a.version < b.version;
+    return std::memcmp(a.model, b.model, sizeof a.model) < 0;
+}
+
+}  // namespace
+
 void GlShadowPass::DrawCasters(const RenderFrame& f, GlDrawContext& ctx, const Mat4& lightVp) {
     // What the map shows: the light's view and every caster's mesh and placement. When that is
-    // what the map already holds (a still scene, a menu), the pass is skipped.
-    std::vector<float>& sig = signature[1];
-    sig.assign(&lightVp[0][0], &lightVp[0][0] + 16);
-    sig.push_back(static_cast<float>(size));
+    // what the map already holds (a still scene, a menu), the pass is skipped; when only some
+    // casters moved (the knife being aimed), only the texels they cover, before and after, are
+    // cleared and drawn again, every caster clipped to them.
+    std::vector<Caster>& now = casters[1];
+    now.clear();
     ctx.instances.list.clear();
     for (const DrawItem& it : f.opaque)
         if (it.kind == DrawItem::Kind::Mesh && it.castShadows) {
             ctx.instances.list.emplace_back();
             FillInstance(ctx.instances.list.back(), it);
-            sig.insert(sig.end(), &it.model[0][0], &it.model[0][0] + 16);
-            const uint64_t id = it.mesh->Id(), version = it.mesh->Version();
-            float words[4];
-            std::memcpy(words, &id, sizeof(id));
-            std::memcpy(words + 2, &version, sizeof(version));
-            sig.insert(sig.end(), words, words + 4);
+            Caster c;
+            c.mesh = it.mesh->Id();
+            c.version = it.mesh->Version();
+            std::memcpy(c.model, &it.model[0][0], sizeof c.model);
+            c.rect = TexelRect(*it.mesh, lightVp * it.model, size);
+            now.push_back(c);
         }
-    if (sig.size() == signature[0].size() &&
-        std::memcmp(sig.data(), signature[0].data(), sig.size() * sizeof(float)) == 0)
-        return;
-    std::swap(signature[0], signature[1]);
-    if (ctx.instances.list.empty()) {
-        // Nothing casts: an all-clear map.
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glViewport(0, 0, size, size);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return;
+    std::sort(now.begin(), now.end(), CasterBefore);
+    const bool sameView = heldSize == size && std::memcmp(&heldView[0][0], &lightVp[0][0], sizeof(Mat4)) == 0;
+    // The texels where the held map and this frame's differ: the casters found in one list only.
+    int x0 = size, y0 = size, x1 = 0, y1 = 0;
+    auto grow = [&](const Caster& c) {
+        x0 = std::min(x0, c.rect[0]), y0 = std::min(y0, c.rect[1]);
+        x1 = std::max(x1, c.rect[2]), y1 = std::max(y1, c.rect[3]);
+    };
+    if (sameView) {
+        const std::vector<Caster>& held = casters[0];
+        size_t a = 0, b = 0;
+        while (a < held.size() || b < now.size()) {
+            if (a < held.size() && b < now.size() && SameCaster(held[a], now[b])) {
+                ++a, ++b;
+            } else if (b >= now.size() || (a < held.size() && CasterBefore(held[a], now[b]))) {
+                grow(held[a++]);
+            } else {
+                grow(now[b++]);
+            }
+        }
+        if (x0 >= x1 || y0 >= y1) return;  // nothing changed
     }
-    ctx.instances.Upload();
+    std::swap(casters[0], casters[1]);
+    heldView = lightVp;
+    heldSize = size;
+    // A part of the map is worth it while it is clearly smaller than the whole.
+    const bool part = sameView && int64_t(x1 - x0) * (y1 - y0) * 2 < int64_t(size) * size;
+    if (!part) x0 = y0 = 0, x1 = y1 = size;
+    ctx.counts.shadowTexels += int64_t(x1 - x0) * (y1 - y0);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, size, size);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
-    glUseProgram(depth.id);
-    SetMat4(depth, "uViewProj", lightVp);
-    size_t i = 0, n = 0;
-    const DrawItem* runStart = nullptr;
-    auto flush = [&](size_t count) {
-        if (!count || !runStart) return;
-        GpuMesh* g = ctx.gpu.MeshFor(*runStart->mesh);
-        if (g) {
-            glBindVertexArray(g->vao);
-            ctx.instances.Bind(i);
-            ctx.DrawMesh(*g, count, true);
-        }
-        i += count;
-    };
-    for (const DrawItem& it : f.opaque) {
-        if (it.kind != DrawItem::Kind::Mesh || !it.castShadows) continue;
-        if (runStart && runStart->mesh != it.mesh) {
-            flush(n);
-            n = 0;
-        }
-        if (n == 0) runStart = &it;
-        ++n;
+    if (part) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, x1 - x0, y1 - y0);
     }
-    flush(n);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (!ctx.instances.list.empty()) {
+        ctx.instances.Upload();
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        glUseProgram(depth.id);
+        SetMat4(depth, "uViewProj", lightVp);
+        size_t i = 0, n = 0;
+        const DrawItem* runStart = nullptr;
+        auto flush = [&](size_t count) {
+            if (!count || !runStart) return;
+            GpuMesh* g = ctx.gpu.MeshFor(*runStart->mesh);
+            if (g) {
+                glBindVertexArray(g->vao);
+                ctx.instances.Bind(i);
+                ctx.DrawMesh(*g, count, true);
+            }
+            i += count;
+        };
+        for (const DrawItem& it : f.opaque) {
+            if (it.kind != DrawItem::Kind::Mesh || !it.castShadows) continue;
+            if (runStart && runStart->mesh != it.mesh) {
+                flush(n);
+                n = 0;
+            }
+            if (n == 0) runStart = &it;
+            ++n;
+        }
+        flush(n);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindVertexArray(0);
+    }
+    if (part) glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

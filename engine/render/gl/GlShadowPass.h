@@ -3,11 +3,14 @@
 // orthographic box around the camera's view up to the shadow distance, moved in whole texels so
 // shadow edges stay put while the camera moves. The map is drawn again only when the light's view
 // or a caster (its mesh, version or placement) changed; else the last map is kept and the frame
-// counts no shadow triangles. Size: set by SetRequest (0 off), else from the screen (see
-// ChooseSize); a framebuffer the driver does not complete turns shadows off for good, with a
-// warning. Needs a current context.
+// counts no shadow triangles. When the view stayed and only some casters moved, only the texels
+// they covered and cover are drawn again (the same depths a whole pass gives). Size: set by SetRequest (0
+// off), else from the screen (see ChooseSize); a framebuffer the driver does not complete turns shadows off
+// for good, with a warning. Needs a current context.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,14 @@ struct GlDrawContext;
 
 class GlShadowPass {
 public:
+    /// A caster as the map saw it: its mesh, the mesh's version, its placement, and the texels
+    /// it covers (x0, y0, x1, y1).
+    struct Caster {
+        uint64_t mesh = 0, version = 0;
+        float model[16] = {};
+        std::array<int, 4> rect{};
+    };
+
     bool Init(const std::string& versionLine, std::string* error);
     void Destroy();
 
@@ -54,7 +65,10 @@ private:
     int request = -1;  // -1: from the screen size, 0: off, else this many texels
     bool failed = false;
     int allocated = 0;
-    std::vector<float> signature[2];  // [0] what the map holds, [1] this frame's
+    // What the map holds: the light's view, its size and the casters (sorted); [1] is this frame's.
+    Mat4 heldView{0.0f};
+    int heldSize = 0;
+    std::vector<Caster> casters[2];
 };
 
 }  // namespace engine::gl

@@ -116,6 +116,27 @@ TEST_F(PhysicsTest, IsTriggerSwitchedAtRunTime) {
     EXPECT_EQ(logB->With("a"), "ESX");
 }
 
+// A ray cast between the switch and the step syncs the world for itself; the switch still counts
+// at the step, and so does a layer change with nothing moved.
+TEST_F(PhysicsTest, ASwitchCountsAtTheStepAfterARayCast) {
+    GameObject* a = Box("a", {0, 0, 0});
+    auto* log = a->AddComponent<ContactLog>();
+    GameObject* b = Box("b", {0.5f, 0, 0});
+    Step(2);
+    a->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    RaycastHit hit;
+    EXPECT_TRUE(world->Raycast({0, 5, 0}, {0, -1, 0}, 10, ~0u, hit, true, true));
+    Step(1);
+    EXPECT_EQ(log->With("b"), "E");
+    PhysicsSettings::SetLayersCollide(0, 7, false);
+    Step(1);
+    EXPECT_EQ(log->With("b"), "ES");
+    b->SetLayer(7);
+    EXPECT_TRUE(world->Raycast({0, 5, 0}, {0, -1, 0}, 10, ~0u, hit, true, true));
+    Step(1);
+    EXPECT_EQ(log->With("b"), "ESX");
+}
+
 TEST_F(PhysicsTest, ObjectMovedByCodeIsSeenByTheNextStep) {
     GameObject* t = Sphere("t", {10, 0, 0}, 0.5f, true);
     auto* log = t->AddComponent<ContactLog>();

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "engine/assets/Texture.h"
 #include "engine/core/GameObject.h"
@@ -179,6 +180,59 @@ TEST_P(GlRendererTest, ShadowsFollowACasterThatMoves) {
     Draw();
     EXPECT_LT(AtWorld(right).r + 40, AtWorld(left).r) << "the shadow moved with the box";
     EXPECT_EQ(AtWorld(left).r, litRight.r);
+}
+
+// A caster that moves while the light's view stays (the knife being aimed) has only the texels it
+// covered and covers drawn again: the picture is the very one a whole new map gives.
+TEST_P(GlRendererTest, AMovedCasterRedrawsOnlyItsPartOfTheShadowMap) {
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform()->SetPosition(Vec3(0, -1, 0));
+    ground->AddComponent<MeshRenderer>(PrimitiveShape::Plane, Color(0.9f, 0.85f, 0.7f));
+    for (int i = 0; i < 5; ++i)
+        Box({-2.0f + static_cast<float>(i), -0.5f, 1.5f}, Color(0.2f, 0.6f, 0.3f), PrimitiveShape::Sphere);
+    MeshRenderer* mover = Box({0, 0, -1}, Color(0.8f, 0.8f, 0.9f));
+    mover->transform()->SetLocalScale(Vec3(0.4f));
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles(Vec3(60, 20, 0));
+    sun->AddComponent<DirectionalLight>()->SetShadowStrength(1.0f);
+    camera->transform()->SetPosition(Vec3(0, 5, -6));
+    camera->transform()->LookAt(Vec3(0, -1, 0));
+    auto* gl = dynamic_cast<GlRenderer*>(renderer->backend());
+    ASSERT_NE(gl, nullptr);
+    Draw();
+    const int64_t whole = int64_t(gl->ShadowMapSize()) * gl->ShadowMapSize();
+    ASSERT_GT(whole, 0);
+    EXPECT_EQ(renderer->LastDrawCounts().shadowTexels, whole) << "the first map is drawn whole";
+
+    struct Move {
+        const char* what;
+        Vec3 to;
+        bool part;
+    };
+    for (const Move& m :
+         {Move{"a nudge", {0.15f, 0, -0.9f}, true}, Move{"a step aside", {1.2f, 0.3f, -1.4f}, true},
+          Move{"nothing", {1.2f, 0.3f, -1.4f}, true}}) {
+        SCOPED_TRACE(m.what);
+        mover->transform()->SetPosition(m.to);
+        Draw();
+        const int64_t redrawn = renderer->LastDrawCounts().shadowTexels;
+        if (std::string(m.what) == "nothing") {
+            EXPECT_EQ(redrawn, 0) << "the map is kept";
+        } else {
+            EXPECT_GT(redrawn, 0);
+            EXPECT_LT(redrawn, whole / 8) << "a small caster moved: a small part of the map";
+        }
+        const std::vector<uint8_t> part = pixels;
+        std::string error;
+        ASSERT_TRUE(gl->RecreateAfterContextLoss(&error)) << error;  // a new map, drawn whole
+        Draw();
+        EXPECT_EQ(renderer->LastDrawCounts().shadowTexels, whole);
+        EXPECT_TRUE(pixels == part) << "the part drawn again differs from a whole new map";
+    }
+    // Where the sun's ray through the mover meets the ground: in its shadow.
+    const Vec3 d = sun->transform()->Forward(), at = mover->transform()->Position();
+    const Vec3 shade = at + d * ((-1.0f - at.y) / d.y);
+    EXPECT_LT(AtWorld(shade).r + 30, AtWorld({-2.5f, -1, -2.5f}).r) << "the mover's shadow shows";
 }
 
 TEST_P(GlRendererTest, UiQuadsDrawAboveTheSceneTheRightWayUp) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/ui/CanvasScaler.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
@@ -100,4 +103,49 @@ TEST_F(UiTest, ScreenPointsMapIntoRectangles) {
         RectTransformUtility::ScreenPointToWorldPointInRectangle(box, Vec2(300, 500), nullptr, world));
     EXPECT_NEAR(world.x, 300, 1e-3f);
     EXPECT_NEAR(world.y, 500, 1e-3f);
+}
+
+// The frame's layout is skipped while nothing it reads changed: each change below moves no
+// transform the layout placed, or none at all, and must still show at the next frame.
+TEST_F(UiTest, EveryLayoutChangeShowsAtTheNextFrame) {
+    ui->SetFillsDrawListHeadless(false);  // the frame lays out only, as a headless run does
+    Canvas* canvas = MakeCanvas("Canvas");
+    RectTransform* panel = MakeRect("panel", canvas->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 400});
+    // A corner mark tied to the panel's top right.
+    RectTransform* mark = MakeRect("mark", panel->transform(), {1, 1}, {1, 1}, {20, 20});
+    eng->RunFrame();
+    // 540x960 shows the 1080x1920 canvas at half size: the panel's corner at (370, 580).
+    ExpectRect(mark->WorldRect(), Vec2(365, 575), Vec2(10, 10));
+
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        Vec2 min, size;  // the mark's screen rectangle afterwards
+    };
+    const std::vector<Case> cases = {
+        {"the panel grows about its centre",
+         [&] {
+             panel->SetSizeDelta({600, 600});
+         },
+         {415, 625},
+         {10, 10}},
+        {"the canvas takes a constant scale",
+         [&] {
+             auto* scaler = canvas->gameObject()->AddComponent<CanvasScaler>();
+             scaler->SetUiScaleMode(ScaleMode::ConstantPixelSize);
+         },
+         {560, 770},
+         {20, 20}},
+        {"the scale doubles",
+         [&] { canvas->gameObject()->GetComponent<CanvasScaler>()->SetScaleFactor(2); },
+         {850, 1060},
+         {40, 40}},
+        {"the screen grows", [&] { eng->SetScreenSize(1080, 1920); }, {1120, 1540}, {40, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        eng->RunFrame();
+        ExpectRect(mark->WorldRect(), c.min, c.size);
+    }
 }

@@ -19,7 +19,6 @@ class ResourceManagerTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        ResourceManager::ResetForTest();
         Resources::SetRoot(SLINGSLICE_FIXTURES_DIR "/assets");
     }
     /// Uses a resource root that holds only a "ResMap" with `text`.

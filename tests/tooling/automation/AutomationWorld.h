@@ -15,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "support/GameFixture.h"
 #include "tooling/automation/ScriptRunner.h"
+#include "tooling/automation/TrialRunner.h"
 #include "tooling/probes/GameProbe.h"
 
 class AutomationWorld : public GameTest {
@@ -22,6 +23,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         if (loadScene) {
+            RunRecord::CaptureStart();  // as the program does: the autoplayer's trials start here
             ASSERT_TRUE(engine::SceneLoader::LoadScene("Main"));
         }
     }

@@ -4,7 +4,8 @@
 // run the same way passes them; this one does not.
 //
 // Moving this hash is a decision, never a side effect: a change to the game's rules, the level's
-// content or the physics that moves it updates kGoldenHash in the same commit and says why in the
+// content or the physics that moves it updates golden::kLevelOneHash (GoldenLevelOne.h) in the
+// same commit and says why in the
 // message. When the level changed so that the recorded throws no longer win it, record them again
 // (and pin the new hash) with
 //     build/slingslice --headless --autoplay 1 --record tests/fixtures/golden/level1_autoplay.txt
@@ -14,24 +15,15 @@
 
 #include "play/level/LevelMgr.h"
 #include "tooling/automation/AutomationWorld.h"
+#include "tooling/automation/GoldenLevelOne.h"
 
 namespace {
-
-// Moved by the progress loop: the hash covers the wallet, score, best score, grade, experience
-// and item in use, and the windows gained the pause button, the wallet and the HOME buttons; the
-// level plays the same (won, same frame).
-// Moved again when the trigger contacts stopped updating Bullet's broadphase after each step: the
-// physics meets the same pairs in another order, so the falling pieces land a little apart; the
-// level plays the same (won, same frame, same gold).
-constexpr const char* kGoldenHash = "318b9d9398b9b0a4";
-constexpr uint64_t kGoldenFrame = 1379;
 
 class GoldenHashTest : public AutomationWorld {};
 
 TEST_F(GoldenHashTest, TheRecordedLevelOneEndsInThePinnedState) {
     std::string error;
-    auto runner =
-        ScriptRunner::FromFile(std::string(SLINGSLICE_FIXTURES_DIR) + "/golden/level1_autoplay.txt", error);
+    auto runner = ScriptRunner::FromFile(golden::kLevelOneRecording, error);
     ASSERT_NE(runner, nullptr) << error;
     RunScript(*runner, 60 * 120);
     ASSERT_FALSE(runner->Failed()) << runner->Error();
@@ -39,8 +31,8 @@ TEST_F(GoldenHashTest, TheRecordedLevelOneEndsInThePinnedState) {
     const LevelInfo* level = LevelMgr::Instance().CurLevelInfo();
     ASSERT_NE(level, nullptr);
     EXPECT_TRUE(level->IsSucceed()) << "the recorded throws no longer win level 1: record them again";
-    EXPECT_EQ(engine::Time::FrameCount(), kGoldenFrame);
-    EXPECT_EQ(GameProbe::HashText(GameProbe::StateHash()), kGoldenHash)
+    EXPECT_EQ(engine::Time::FrameCount(), golden::kLevelOneFrame);
+    EXPECT_EQ(GameProbe::HashText(GameProbe::StateHash()), golden::kLevelOneHash)
         << "the replay of level 1 moved: if that is meant, pin the new hash in this commit";
 }
 

@@ -1,0 +1,20 @@
+// The pinned end of the autoplayer's recording of level 1 (tests/fixtures/golden), replayed from
+// a fresh start: the frame it ends on and the state hash there. See GoldenHashTest for when and
+// how these values may move.
+#pragma once
+
+#include <cstdint>
+
+namespace golden {
+
+// Moved by the progress loop: the hash covers the wallet, score, best score, grade, experience
+// and item in use, and the windows gained the pause button, the wallet and the HOME buttons; the
+// level plays the same (won, same frame).
+// Moved again when the trigger contacts stopped updating Bullet's broadphase after each step: the
+// physics meets the same pairs in another order, so the falling pieces land a little apart; the
+// level plays the same (won, same frame, same gold).
+inline constexpr const char* kLevelOneHash = "db1d9a0741eb5285";
+inline constexpr uint64_t kLevelOneFrame = 1379;
+inline constexpr const char* kLevelOneRecording = SLINGSLICE_FIXTURES_DIR "/golden/level1_autoplay.txt";
+
+}  // namespace golden
