@@ -161,4 +161,12 @@ bool Input::UiHoldsPress() {
     return S().owner == Owner::Ui;
 }
 
+void Input::ForgetPress() {
+    InputState& s = S();
+    s.dispatchedDown = false;
+    s.pointer.down = false;
+    s.owner = Owner::None;
+    s.pressed.Reset();
+}
+
 }  // namespace engine

@@ -59,6 +59,11 @@ public:
     static GameObject* PressedObject();
     /// Whether the UI took the press being held.
     static bool UiHoldsPress();
+    /// Forgets the press being held as if it had ended, without telling its receiver: the
+    /// release that may still come is ignored and the next press is dispatched anew. For a
+    /// receiver that ends the press on its own (a game that pauses in the middle of a drag): the
+    /// platform may never send the release of a press held while the window lost its focus.
+    static void ForgetPress();
 };
 
 }  // namespace engine

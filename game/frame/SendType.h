@@ -49,4 +49,7 @@ enum class SendType : int32_t {
     /// []: the player went back to the menu in the middle of a level or after a loss; the level
     /// manager rebuilds the stored level so that START plays it from its beginning.
     ReturnHome = 40,
+    /// []: the game was paused in the middle of a level (the pause window opened); an aim under
+    /// way ends without a throw (KnifeMgr).
+    GamePaused = 41,
 };

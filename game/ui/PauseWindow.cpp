@@ -22,6 +22,9 @@ void PauseWindow::OnPreOpen() {
     m_keptScale = engine::Time::TimeScale();
     m_holding = true;
     engine::Time::SetTimeScale(0.0f);
+    // A throw aimed before the pause must not fly after it: the press behind it may end while
+    // the game stands still, or never reach the game at all.
+    Send::SendMsg(SendType::GamePaused);
 }
 
 void PauseWindow::OnPreClose() {

@@ -4,6 +4,8 @@
 // Promises:
 // - Opening it keeps the time scale in force (the knife's slow motion included) and sets it to 0;
 //   closing it any way but HOME puts the kept scale back. Its animations run on unscaled time.
+// - Opening it sends GamePaused: an aim under way ends without a throw (the knife goes back to
+//   the slingshot and the player waits), so after RESUME only a new press aims and throws.
 // - HOME leaves the level: ReturnHome (the level manager rebuilds the stored level, so START plays
 //   it from its beginning; nothing is counted as finished or replayed) and the switch to Main.
 #pragma once

@@ -6,8 +6,9 @@
 // - Row views are made only when the source list is longer than any list before; rows past the
 //   source's end are cleared (hidden), never destroyed, and reused when the list grows again.
 // - Row i lies at the hidden row's anchored position plus column (i mod columns) and line
-//   (i / columns) steps of its size plus the spacing; the copy keeps the hidden row's name,
-//   rectangle and local rotation and scale, and starts hidden (SetData shows it).
+//   (i / columns) steps of its size plus the spacing; the copy is named after the hidden row with
+//   its index appended ("item0"), keeps the hidden row's rectangle and local rotation and scale,
+//   and starts hidden (SetData shows it).
 // - Without a hidden row, a row parent or a row template nothing is made (the loader has logged
 //   a missing template).
 #pragma once

@@ -91,8 +91,20 @@ void ShopWindow::RefreshList() {
             };
             return view;
         });
+    NameRows();
     ShowNewMarks();
     ShowGold();
+}
+
+void ShopWindow::NameRows() {
+    const std::string base = itemPrefab ? itemPrefab->Name() : std::string("item");
+    for (const auto& row : itemProxyList) {
+        if (!row->itemGo) continue;
+        const bool shows = row->shopItemInfo && row->shopItemInfo->refShop;
+        // A hidden row must not keep the name of an item that another row may show now.
+        row->itemGo->SetName(shows ? base + std::to_string(row->shopItemInfo->refShop->ItemId)
+                                   : base + "Unused");
+    }
 }
 
 void ShopWindow::ShowNewMarks() {

@@ -9,6 +9,8 @@
 // Items that were new when the shop opened wear a NEW mark on their row while it stays open;
 // opening the shop marks every item seen (ShopMgr::MarkSeen), and so does an unlock inside it.
 // Promises: rows are made only when the list grows and are never destroyed (surplus rows hide);
+// a row is named after the item it shows, the hidden row's name and the item id ("item3"), so a
+// path names an item whatever its place in the table; an unused row is named "itemUnused";
 // the close button carries exactly one listener of this window while it is open and none while
 // it is closed; the detail panel is hidden at every open.
 #pragma once
@@ -64,6 +66,8 @@ public:
 private:
     void ShowGold();
     void ShowNewMarks();
+    /// Names each row after the item it shows (see above).
+    void NameRows();
 
     /// The items that were new when the window opened.
     std::set<int32_t> m_newAtOpen;

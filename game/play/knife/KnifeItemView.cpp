@@ -198,6 +198,22 @@ void KnifeItemView::Refresh() {
     slicedList.clear();
 }
 
+void KnifeItemView::CancelAim() {
+    PressProxy* press = m_pressProxy.Get();
+    if (!press || !press->IsPressing()) return;
+    press->SetIsPressing(false);
+    // The release of this press may arrive at any time, or never (a window that lost its focus
+    // may not be told the pointer went up): it must not reach the relay as a throw.
+    if (m_slicer && engine::Input::PressedObject() == m_slicer.Get()) engine::Input::ForgetPress();
+    ClearAuxiliaryLine();
+    // A knife pressed again in flight goes back too: that throw is over, and the camera that
+    // followed it returns to the player.
+    const bool thrown = isFlyState || isStop || isTurnBack;
+    Refresh();
+    PlayerMgr::Instance().SwichState(PlayerState::Wait);
+    if (thrown) Send::SendMsg(SendType::CameraFollowPlayer);
+}
+
 void KnifeItemView::StopOwnTweens() {
     if (engine::Transform* tf = KnifeTF()) engine::Tween::KillTweensOf(tf);
     m_isRestoration = false;

@@ -82,6 +82,11 @@ public:
 
     /// Puts the knife back into the slingshot for the next throw; whatever was moving it stops.
     void Refresh();
+    /// Ends an aim under way without a throw (the game paused in the middle of it): the knife is
+    /// back in the slingshot, the dots are hidden, the player waits, and the press that began the
+    /// aim is forgotten, so its release (if one ever comes) throws nothing and the next press
+    /// starts a new aim. Without an aim under way nothing changes.
+    void CancelAim();
     /// One physics step.
     void m_Update();
     /// Launch on release: a pull of at least RESTORATION_FORCE throws, a weaker one glides back.

@@ -69,6 +69,7 @@ void KnifeMgr::InitMsg() {
     Send::RegisterMsg(SendType::ChangeKnifeWaitState, BroadcastCallBack(this, &KnifeMgr::OnChangeWaitState));
     Send::RegisterMsg(SendType::KnifeTurnBack, BroadcastCallBack(this, &KnifeMgr::OnKnifeTurnBack));
     Send::RegisterMsg(SendType::UseItemChange, BroadcastCallBack(this, &KnifeMgr::OnUseItemChange));
+    Send::RegisterMsg(SendType::GamePaused, BroadcastCallBack(this, &KnifeMgr::OnGamePaused));
 }
 
 void KnifeMgr::ClearMsg() {
@@ -80,6 +81,7 @@ void KnifeMgr::ClearMsg() {
                         BroadcastCallBack(this, &KnifeMgr::OnChangeWaitState));
     Send::UnregisterMsg(SendType::KnifeTurnBack, BroadcastCallBack(this, &KnifeMgr::OnKnifeTurnBack));
     Send::UnregisterMsg(SendType::UseItemChange, BroadcastCallBack(this, &KnifeMgr::OnUseItemChange));
+    Send::UnregisterMsg(SendType::GamePaused, BroadcastCallBack(this, &KnifeMgr::OnGamePaused));
 }
 
 engine::GameObject* KnifeMgr::DotPoint(int i) const {
@@ -146,6 +148,10 @@ void KnifeMgr::OnKnifeTurnBack(const Payload& objs) {
     if (!itemView) return;
     itemView->isTurnBack = value;
     itemView->isStop = false;
+}
+
+void KnifeMgr::OnGamePaused(const Payload&) {
+    if (itemView) itemView->CancelAim();
 }
 
 void KnifeMgr::OnUseItemChange(const Payload&) {

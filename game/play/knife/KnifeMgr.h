@@ -7,7 +7,7 @@
 // Promises:
 // - The dots are made once by Init (children of one "Dots" object, renderers off) and live for the
 //   whole run; the knife only moves and shows or hides them.
-// - ChangeFlyState, KnifeStop and KnifeTurnBack without a current knife do nothing.
+// - ChangeFlyState, KnifeStop, KnifeTurnBack and GamePaused without a current knife do nothing.
 // - The delayed MoveNextParagraph of a knife stop belongs to the level it started in: if that level
 //   was replaced before it comes due, it does nothing. Within its level it sends the level's
 //   PlayerMovePoint as it reads when the delay ends.
@@ -60,6 +60,8 @@ public:
     void OnKnifeStop(const Payload& objs);
     void OnChangeWaitState(const Payload& objs);
     void OnKnifeTurnBack(const Payload& objs);
+    /// The game paused: an aim under way ends without a throw (KnifeItemView::CancelAim).
+    void OnGamePaused(const Payload& objs);
     /// In the main window (no play going on) the knife at rest takes the new item's look at once,
     /// as a preview; in play the choice waits for the next knife.
     void OnUseItemChange(const Payload& objs);

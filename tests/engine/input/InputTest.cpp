@@ -132,6 +132,26 @@ TEST_F(InputTest, ReleaseOfADestroyedObjectAndPressesOnNothingAreQuiet) {
     EXPECT_EQ(log->CountLevel(LogLevel::Error), 0);
 }
 
+// A press forgotten while held (its release may never come): its receiver hears no release,
+// neither then nor when the release does come, and the next press is dispatched as a new one.
+TEST_F(InputTest, AForgottenPressGetsNoReleaseAndTheNextPressIsNew) {
+    for (const bool releaseComes : {true, false}) {
+        SCOPED_TRACE(releaseComes ? "the release comes later" : "no release ever comes");
+        events.clear();
+        Press({100, 100});
+        Input::ForgetPress();
+        EXPECT_EQ(Input::PressedObject(), nullptr);
+        EXPECT_FALSE(Input::PointerDown());
+        if (releaseComes) Release({100, 100});
+        EXPECT_EQ(events, (std::vector<std::string>{"Left0 down", "Left1 down"}));
+        Press({400, 100});
+        EXPECT_EQ(Input::PressedObject(), right);
+        Release({400, 100});
+        EXPECT_EQ(events, (std::vector<std::string>{"Left0 down", "Left1 down", "Right0 down", "Right1 down",
+                                                    "Right0 up", "Right1 up"}));
+    }
+}
+
 TEST_F(InputTest, DisabledComponentsAreSkippedAndThrowingHandlersAreLogged) {
     left->GetComponents<Recorder>()[0]->SetEnabled(false);
     left->AddComponent<Thrower>();

@@ -19,6 +19,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "game/ui/WindowFixture.h"
 #include "progress/CurrencyMgr.h"
 #include "progress/ShopMgr.h"
@@ -93,9 +94,9 @@ protected:
     static engine::Vec2 Place(engine::GameObject* go) {
         return go->GetComponent<engine::RectTransform>()->AnchoredPosition();
     }
-    bool ClickRow(size_t row) {
-        return ui->ClickButton("Win_ShopWindow/Panel/items/item" + std::to_string(row));
-    }
+    /// Clicks the row of item `id` by its path.
+    bool ClickRow(int id) { return ui->ClickButton(RowPath(id)); }
+    static std::string RowPath(int id) { return "Win_ShopWindow/Panel/items/item" + std::to_string(id); }
 };
 
 TEST_F(ShopWindowTest, EachItemGetsARowInTableOrderWithItsIconTextsAndState) {
@@ -159,6 +160,36 @@ TEST_F(ShopWindowTest, RowsAreReusedAndHiddenNeverDestroyed) {
     EXPECT_EQ(win->transListParent->ChildCount(), children + 2);
 }
 
+// A row's path names the item it shows, wherever the table puts that item, also when the rows
+// are reused for another list; a hidden row names no item.
+TEST_F(ShopWindowTest, ARowsPathNamesTheItemItShows) {
+    const struct {
+        const char* table;
+        std::vector<int> ids;  // in table order
+    } lists[] = {
+        {"0\tNone\t0\tA\n6\tGold\t300\tG\n3\tGold\t1200\tD\n1\tNone\t0\tB\n", {0, 6, 3, 1}},
+        {"3\tGold\t1200\tD\n0\tNone\t0\tA\n", {3, 0}},  // the same rows, two of them hidden
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.table);
+        LoadShop(list.table);
+        ShopWindow* win = Open();
+        for (size_t i = 0; i < list.ids.size(); ++i) {
+            const ShopItemView& row = *win->itemProxyList[i];
+            EXPECT_EQ(engine::UiSystem::FindObject(RowPath(list.ids[i])), row.itemGo.Get()) << list.ids[i];
+            EXPECT_EQ(row.shopItemInfo->refShop->ItemId, list.ids[i]);
+        }
+        for (size_t i = list.ids.size(); i < win->itemProxyList.size(); ++i)
+            EXPECT_EQ(win->itemProxyList[i]->itemGo->Name(), "itemUnused");
+        EXPECT_EQ(engine::UiSystem::FindObject(RowPath(6)) != nullptr, list.ids.size() == 4);
+        // Clicked by its path, the row of item 3 opens item 3's detail panel.
+        ASSERT_TRUE(ClickRow(3));
+        ASSERT_TRUE(win->itemInfoView->IsShown());
+        EXPECT_EQ(win->itemInfoView->itemInfo.get(), ShopMgr::Instance().GetItemInfo(3));
+        Close();
+    }
+}
+
 TEST_F(ShopWindowTest, TheCloseButtonHasOneListenerAfterSeveralOpens) {
     for (int round = 0; round < 3; ++round) {
         ShopWindow* win = Open();
@@ -176,11 +207,11 @@ TEST_F(ShopWindowTest, ClickingALockedOrTheInUseRowChangesNothing) {
     ShopWindow* win = Open();
     Record({SendType::UseItemChange, SendType::TryUnLockItem, SendType::UnLockItemSuccess});
     const std::vector<engine::GameObject*> rows = RowObjects(win);
-    for (size_t row : {0u, 1u, 2u, 4u}) {
-        ASSERT_TRUE(ClickRow(row)) << row;
-        EXPECT_TRUE(sent.empty()) << row;
+    for (int id : {0, 1, 2, 4}) {
+        ASSERT_TRUE(ClickRow(id)) << id;
+        EXPECT_TRUE(sent.empty()) << id;
         EXPECT_EQ(ShopMgr::Instance().UseItemId(), 0);
-        EXPECT_FALSE(LocalSave::GetBool("UnLockItemId" + std::to_string(row), false));
+        EXPECT_FALSE(LocalSave::GetBool("UnLockItemId" + std::to_string(id), false));
         if (win->itemInfoView) win->itemInfoView->Hide();
     }
     EXPECT_EQ(RowObjects(win), rows);
@@ -292,12 +323,12 @@ TEST_F(ShopWindowTest, AFailedUnlockSaysWhyWithAShortShakeAndASound) {
     const engine::Vec3 rest = card->LocalPosition();
 
     const struct {
-        size_t row;
+        int id;
         const char* says;
     } cases[] = {{2, "Own 300 gold: you have 120"}, {4, "Sign in on 2 days: 1 so far"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
-        ASSERT_TRUE(ClickRow(c.row));
+        ASSERT_TRUE(ClickRow(c.id));
         EXPECT_EQ(info.txtReason->GetText(), "");  // a fresh panel gives no reason yet
         sound->playRecord.clear();
         ASSERT_TRUE(ui->ClickButton("Win_ShopWindow/InfoPanel/Button/btnUnlock"));
@@ -316,8 +347,7 @@ TEST_F(ShopWindowTest, AFailedUnlockSaysWhyWithAShortShakeAndASound) {
         EXPECT_FALSE(info.Shaking());
         EXPECT_EQ(card->LocalPosition(), rest) << "the card comes back to its place";
         EXPECT_TRUE(info.IsShown());
-        EXPECT_EQ(ShopMgr::Instance().GetItemInfo(static_cast<int32_t>(c.row))->itemState,
-                  ShopItemState::Lock);
+        EXPECT_EQ(ShopMgr::Instance().GetItemInfo(c.id)->itemState, ShopItemState::Lock);
         ASSERT_TRUE(ui->ClickButton("Win_ShopWindow/InfoPanel/Button/btnOK"));
     }
     // Hiding the panel mid-shake puts the card back at once.

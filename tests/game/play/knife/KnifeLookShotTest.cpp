@@ -6,72 +6,26 @@
 #if SLINGSLICE_HAS_DESKTOP
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <fstream>
+#include <string>
 
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
-#include "engine/assets/Texture.h"
-#include "engine/platform/sdl/SdlPlatform.h"
-#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderSystem.h"
 #include "play/knife/KnifeLook.h"
-#include "support/GameFixture.h"
 #include "support/Hsv.h"
+#include "support/OffscreenShotFixture.h"
 
 using engine::Vec3;
 
 namespace {
 
-class KnifeLookShotTest : public GameTest {
+class KnifeLookShotTest : public OffscreenShotTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        std::string error;
-        engine::WindowOptions o;
-        platform = engine::SdlPlatform::Create(o, &error);
-        if (!platform) GTEST_SKIP() << "no off-screen GL window here: " << error;
-        auto backend = platform->CreateRenderBackend(&error);
-        ASSERT_NE(backend, nullptr) << error;
-        platform->DrawableSize(w, h);
-        eng->SetScreenSize(w, h);
-        renderer = eng->AddSystem(std::make_unique<engine::RenderSystem>(std::move(backend)));
+    Hsv HsvAtWorld(const Vec3& p) const {
+        const Rgb c = AtWorld(p);
+        return ToHsv(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f);
     }
-    void TearDown() override {
-        eng.reset();
-        platform.reset();
-        unsetenv("SDL_VIDEODRIVER");
-        GameTest::TearDown();
-    }
-
-    Hsv AtWorld(const Vec3& p) const {
-        const Vec3 s = engine::Camera::Main()->WorldToScreenPoint(p);
-        const int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
-        EXPECT_TRUE(x >= 0 && y >= 0 && x < w && y < h) << "off screen";
-        const size_t i = (static_cast<size_t>(h - 1 - std::clamp(y, 0, h - 1)) * static_cast<size_t>(w) +
-                          static_cast<size_t>(std::clamp(x, 0, w - 1))) *
-                         4;
-        return ToHsv(pixels[i] / 255.0f, pixels[i + 1] / 255.0f, pixels[i + 2] / 255.0f);
-    }
-
-    void Save(const std::string& name) {
-        const std::vector<uint8_t> png = engine::Texture(w, h, pixels).EncodePng();
-        std::ofstream(dir.File(name), std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        if (const char* keep = std::getenv("SLINGSLICE_SHOT_DIR"))
-            std::ofstream(std::string(keep) + "/" + name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
-
-    std::unique_ptr<engine::SdlPlatform> platform;
-    engine::RenderSystem* renderer = nullptr;
-    int w = 0, h = 0;
-    std::vector<uint8_t> pixels;
 };
 
 TEST_F(KnifeLookShotTest, EachKnifeShowsItsBladeColourInTheSlingshot) {
@@ -98,9 +52,7 @@ TEST_F(KnifeLookShotTest, EachKnifeShowsItsBladeColourInTheSlingshot) {
         knife = engine::Instantiate(*knifeTemplate, point->transform()->Position(), engine::Quat(1, 0, 0, 0));
         ASSERT_EQ(KnifeLook::Apply(knife, c.item), c.item);
         eng->RunFrames(2);
-        renderer->Render();
-        int rw = 0, rh = 0;
-        ASSERT_TRUE(renderer->backend()->ReadPixels(rw, rh, pixels));
+        ASSERT_NO_FATAL_FAILURE(Shoot());
         Save("knife" + std::to_string(c.item) + ".png");
 
         engine::Transform* look = knife->transform()->Find("knife/Item" + std::to_string(c.item));
@@ -110,7 +62,7 @@ TEST_F(KnifeLookShotTest, EachKnifeShowsItsBladeColourInTheSlingshot) {
         const engine::Color col = part->gameObject()->GetComponent<engine::MeshRenderer>()->GetColor();
         const Hsv want = ToHsv(col.r, col.g, col.b);
         const Vec3 at = look->LocalToWorld() * engine::Vec4(c.x, 0.02f, c.z, 1);
-        const Hsv got = AtWorld(at);
+        const Hsv got = HsvAtWorld(at);
         // The light changes brightness, not colour: steel's faint blue is kept as well as gold's hue.
         EXPECT_GT(got.v, 0.35f) << "lit, not in shadow or a rim";
         EXPECT_LT(HueGap(got.h, want.h), 15.0f) << "hue " << got.h << ", the part's " << want.h;

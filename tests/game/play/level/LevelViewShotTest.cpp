@@ -6,73 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 
 #include "engine/assets/SceneLoader.h"
-#include "engine/assets/Texture.h"
-#include "engine/platform/sdl/SdlPlatform.h"
-#include "engine/render/Camera.h"
-#include "engine/render/RenderSystem.h"
-#include "support/GameFixture.h"
+#include "support/OffscreenShotFixture.h"
 
 using engine::Vec3;
 
 namespace {
-struct Rgb {
-    int r, g, b;
-};
 
-class LevelViewShotTest : public GameTest {
-protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        std::string error;
-        engine::WindowOptions o;
-        platform = engine::SdlPlatform::Create(o, &error);
-        if (!platform) GTEST_SKIP() << "no off-screen GL window here: " << error;
-        auto backend = platform->CreateRenderBackend(&error);
-        ASSERT_NE(backend, nullptr) << error;
-        platform->DrawableSize(w, h);
-        eng->SetScreenSize(w, h);
-        renderer = eng->AddSystem(std::make_unique<engine::RenderSystem>(std::move(backend)));
-    }
-    void TearDown() override {
-        eng.reset();
-        platform.reset();
-        unsetenv("SDL_VIDEODRIVER");
-        GameTest::TearDown();
-    }
-    Rgb AtWorld(const Vec3& p) const {
-        const Vec3 s = engine::Camera::Main()->WorldToScreenPoint(p);
-        const int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
-        EXPECT_TRUE(x >= 0 && y >= 0 && x < w && y < h) << "off screen";
-        const size_t i =
-            (static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
-
-    std::unique_ptr<engine::SdlPlatform> platform;
-    engine::RenderSystem* renderer = nullptr;
-    int w = 0, h = 0;
-    std::vector<uint8_t> pixels;
-};
+class LevelViewShotTest : public OffscreenShotTest {};
 
 TEST_F(LevelViewShotTest, RunwayWallsAndFruitAreOnScreen) {
     ASSERT_TRUE(engine::SceneLoader::LoadScene("Level1View"));
     eng->RunFrames(3);
-    renderer->Render();
-    int rw = 0, rh = 0;
-    ASSERT_TRUE(renderer->backend()->ReadPixels(rw, rh, pixels));
-    ASSERT_EQ(rw, w);
-    ASSERT_EQ(rh, h);
-    engine::Texture shot(w, h, pixels);
-    const std::vector<uint8_t> png = shot.EncodePng();
-    std::ofstream(dir.File("level1_view.png"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (const char* keep = std::getenv("SLINGSLICE_SHOT_DIR"))
-        std::ofstream(std::string(keep) + "/level1_view.png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    ASSERT_NO_FATAL_FAILURE(Shoot());
+    Save("level1_view.png");
 
     // The runway: sand, light and warm.
     const Rgb sand = AtWorld(Vec3(1.2f, -0.2f, 3.0f));
