@@ -14,7 +14,7 @@
 //   its autoplayer played it (the biggest of it and its tries).
 // The figures that are not Google Benchmark timings are printed first, one per line; the goals
 // last, each figure beside the floor it must reach (the two ratios timed side by side, in turns).
-// `--timings-only` skips the figures measured in processes of their own (for a profiler).
+// `--timings-only` skips the figures measured on games of their own (for a profiler).
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
@@ -147,7 +147,7 @@ double ThreadCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Plays the level from its script in a fresh process.
+// Plays the level from its script in a fresh game.
 Replay ReplayLevel(const std::string& plan) {
     const std::string out = [&]() -> std::string {
         const std::string dir = MakeTempDir();

@@ -3,8 +3,8 @@
 //
 //   check_levels [--assets DIR] [--level N ...] [--jobs N] [--no-gold-search] [--throws]
 //
-// Each level is played from saved progress that starts at it, in a headless game of its own (a
-// forked process), by the autoplayer exactly as `slingslice --autoplay 1` plays it; that run
+// Each level is played from saved progress that starts at it, in a headless game of its own (its
+// own engine), by the autoplayer exactly as `slingslice --autoplay 1` plays it; that run
 // must win. A second run weighs gold more than distance (a slice is worth 8 units of runway
 // instead of 2) and the larger of the two golds is reported as the most found. The level layouts
 // are played as shipped.
@@ -43,7 +43,7 @@ struct Run {
     float goldWeight;
 };
 
-// Plays one level in this (forked) process; the result as JSON.
+// Plays one level in a game of its own; the result as JSON.
 std::string PlayLevel(const std::string& assets, const Run& run, int jobs) {
     json r;
     const char* base = std::getenv("TMPDIR");

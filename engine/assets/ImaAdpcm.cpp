@@ -151,31 +151,30 @@ bool DecodeImaAdpcm(const uint8_t* data, size_t size, int channels, int blockAli
     if (perBlock == 0) return false;
     const size_t header = static_cast<size_t>(kHeaderBytes) * channels;
     const size_t group = static_cast<size_t>(kGroupBytes) * channels;
-    std::vector<Channel> state(channels);
-    std::vector<int16_t> block;
     for (size_t pos = 0; pos + header <= size; pos += blockAlign) {
         const uint8_t* b = data + pos;
         const size_t bytes = std::min(size - pos, static_cast<size_t>(blockAlign));
         const size_t groups = (bytes - header) / group;  // a short last block: its whole groups
         const size_t frames = 1 + groups * 8;
-        block.assign(frames * channels, 0);
+        const size_t start = out.size();
+        out.resize(start + frames * channels);
+        // Channel by channel (they are independent), the state in locals: straight into `out`.
         for (int c = 0; c < channels; ++c) {
             const uint8_t* h = b + c * kHeaderBytes;
-            state[c].predictor = S16(h);
-            state[c].index = std::min<int>(h[2], 88);
-            block[c] = static_cast<int16_t>(state[c].predictor);
-        }
-        for (size_t g = 0; g < groups; ++g) {
-            for (int c = 0; c < channels; ++c) {
+            Channel ch{S16(h), std::min<int>(h[2], 88)};
+            int16_t* dst = out.data() + start + c;
+            dst[0] = static_cast<int16_t>(ch.predictor);
+            const size_t stride = static_cast<size_t>(channels);
+            size_t at = stride;
+            for (size_t g = 0; g < groups; ++g) {
                 const uint8_t* p = b + header + g * group + c * kGroupBytes;
-                for (int i = 0; i < 8; ++i) {
-                    const int nibble = (p[i / 2] >> (i % 2 ? 4 : 0)) & 0xF;
-                    const size_t frame = 1 + g * 8 + i;
-                    block[frame * channels + c] = static_cast<int16_t>(state[c].Step(nibble));
+                for (int k = 0; k < kGroupBytes; ++k) {
+                    dst[at] = static_cast<int16_t>(ch.Step(p[k] & 0xF));
+                    dst[at + stride] = static_cast<int16_t>(ch.Step(p[k] >> 4));
+                    at += 2 * stride;
                 }
             }
         }
-        out.insert(out.end(), block.begin(), block.end());
     }
     return true;
 }

@@ -68,9 +68,15 @@ void TriggerContacts::FindOverlaps(btCollisionWorld& world) {
     const btCollisionObjectArray& objects = world.getCollisionObjectArray();
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
                               gContactBreakingThreshold);
+    standingTriggers.clear();
     for (int i = 0; i < objects.size(); ++i) {
         btCollisionObject* o = objects[i];
-        if (!isMoving(o) || !o->getBroadphaseHandle() || !o->getUserPointer()) continue;
+        if (!o->getBroadphaseHandle() || !o->getUserPointer()) continue;
+        if (!isMoving(o)) {
+            if (static_cast<const ColliderEntry*>(o->getUserPointer())->trigger)
+                standingTriggers.push_back(o);
+            continue;
+        }
         Moving m{o, {}, {}};
         o->getCollisionShape()->getAabb(o->getWorldTransform(), m.min, m.max);
         m.min -= threshold;
@@ -112,15 +118,30 @@ void TriggerContacts::FindOverlaps(btCollisionWorld& world) {
     } hits;
     std::vector<btCollisionObject*> found;
     hits.out = &found;
+    auto isTrigger = [](const btCollisionObject* o) {
+        return static_cast<const ColliderEntry*>(o->getUserPointer())->trigger;
+    };
     for (size_t i = 0; i < moving.size(); ++i) {
         const Moving& m = moving[i];
-        found.clear();
-        world.getBroadphase()->aabbTest(m.min, m.max, hits);
-        for (btCollisionObject* other : found)
-            if (!isMoving(other) && meet(m.object, other)) consider(m.object, other);
+        const bool trigger = isTrigger(m.object);
+        if (trigger) {
+            // Any standing collider may meet it: ask the broadphase.
+            found.clear();
+            world.getBroadphase()->aabbTest(m.min, m.max, hits);
+            for (btCollisionObject* other : found)
+                if (!isMoving(other) && meet(m.object, other)) consider(m.object, other);
+        } else {
+            // Only standing triggers can: their boxes in the broadphase are where they stand.
+            for (btCollisionObject* t : standingTriggers) {
+                const btBroadphaseProxy* p = t->getBroadphaseHandle();
+                if (TestAabbAgainstAabb2(m.min, m.max, p->m_aabbMin, p->m_aabbMax) && meet(m.object, t))
+                    consider(m.object, t);
+            }
+        }
         for (size_t j = i + 1; j < moving.size(); ++j) {
             const Moving& n = moving[j];
-            if (TestAabbAgainstAabb2(m.min, m.max, n.min, n.max) && meet(m.object, n.object))
+            if ((trigger || isTrigger(n.object)) && TestAabbAgainstAabb2(m.min, m.max, n.min, n.max) &&
+                meet(m.object, n.object))
                 consider(m.object, n.object);
         }
     }

@@ -71,6 +71,7 @@ private:
         btVector3 min, max;  // its box where the step left it
     };
     std::vector<Moving> moving;
+    std::vector<btCollisionObject*> standingTriggers;
     bool reporting = false;
     struct QueuedExit {
         Collider* to;

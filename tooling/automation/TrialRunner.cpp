@@ -37,10 +37,15 @@ std::optional<std::string> ReadFile(const fs::path& p) {
     return data.str();
 }
 
+/// A folder for one trial: in memory where the system has one (a trial's saves are thrown away,
+/// and the store syncs every save to the disk), else below TMPDIR or /tmp.
 std::string MakeTempDir() {
     const char* base = std::getenv("TMPDIR");
-    std::string dir = std::string(base && *base ? base : "/tmp") + "/slingslice-try-XXXXXX";
-    return ::mkdtemp(dir.data()) ? dir : std::string();
+    for (const std::string& root : {std::string("/dev/shm"), std::string(base && *base ? base : "/tmp")}) {
+        std::string dir = root + "/slingslice-try-XXXXXX";
+        if (::mkdtemp(dir.data())) return dir;
+    }
+    return "";
 }
 
 /// Rebuilds the run in a fresh game in `dir` and plays on to `presentFrame`; false when the
