@@ -208,9 +208,11 @@ TEST_F(AudioSourceTest, TheSdlDeviceMixesVoicesInItsCallback) {
     AudioMixer* mixer = &device->mixer();
     AudioDevice::Install(std::move(device));
     AudioSource* s = Source();
-    s->SetClip(Clip(0.05f));
+    auto clip = WaitingClip(50);
+    s->SetClip(clip);
     s->Play();
     EXPECT_TRUE(s->IsPlaying());
+    EXPECT_FALSE(clip->SamplesWaiting()) << "a real output decodes as the clip starts";
     // The frame clock does not move here: only the callback can end the clip.
     for (int i = 0; i < 500 && s->IsPlaying(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
