@@ -128,7 +128,7 @@ void Texture::DecodeWaiting() const {
         const std::string why = !data ? (stbi_failure_reason() ? stbi_failure_reason() : "not a picture")
                                       : "its size differs from its header";
         Log::Error("ASSETS: [" + (m_path.empty() ? m_name : m_path) + "] bad picture: " + why +
-                   "; it draws blank");
+                   "; it draws as a plain quad");
         m_pixels.assign(ByteCount(m_width, m_height), 255);
     }
     if (data) stbi_image_free(data);
