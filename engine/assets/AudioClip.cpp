@@ -20,7 +20,33 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
     : m_name(std::move(name)),
       m_sampleRate(sampleRate),
       m_channels(channels),
+      m_frames(channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0),
       m_samples(std::move(samples)) {}
+
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, size_t frames,
+                     std::function<std::vector<int16_t>()> decode)
+    : m_name(std::move(name)),
+      m_sampleRate(sampleRate),
+      m_channels(channels),
+      m_frames(channels > 0 ? frames : 0),
+      m_decode(std::move(decode)),
+      m_waiting(m_decode != nullptr) {}
+
+const std::vector<int16_t>& AudioClip::Samples() const {
+    if (m_waiting.load(std::memory_order_acquire)) {
+        std::call_once(m_decodeOnce, [this] {
+            m_samples = m_decode();
+            m_samples.resize(m_frames * static_cast<size_t>(std::max(0, m_channels)), 0);
+            m_decode = nullptr;
+            m_waiting.store(false, std::memory_order_release);
+        });
+    }
+    return m_samples;
+}
+
+bool AudioClip::SamplesWaiting() const {
+    return m_waiting.load(std::memory_order_acquire);
+}
 
 namespace {
 
@@ -57,13 +83,15 @@ struct Format {
     uint16_t samplesPerBlock = 0;  // ADPCM only; 0 when the format chunk does not say
 };
 
-bool Convert(const Format& fmt, const uint8_t* data, size_t size, std::vector<int16_t>& out,
-             std::string* error) {
+/// The whole frames `size` bytes of PCM or float samples hold.
+size_t PcmFrames(const Format& fmt, size_t size) {
+    return size / (fmt.bits / 8) / fmt.channels;
+}
+
+/// Converts PCM or float samples whose block size Decode checked to 16 bits.
+void Convert(const Format& fmt, const uint8_t* data, size_t size, std::vector<int16_t>& out) {
     const size_t bytesPer = fmt.bits / 8;
-    if (fmt.blockAlign != bytesPer * fmt.channels)
-        return Fail(error, "block size does not match the sample format");
-    const size_t count = size / bytesPer;
-    out.resize(count - count % fmt.channels);
+    out.resize(PcmFrames(fmt, size) * fmt.channels);
     for (size_t i = 0; i < out.size(); ++i) {
         const uint8_t* p = data + i * bytesPer;
         if (fmt.tag == kFormatFloat) {
@@ -78,7 +106,6 @@ bool Convert(const Format& fmt, const uint8_t* data, size_t size, std::vector<in
             out[i] = static_cast<int16_t>(U16(p + bytesPer - 2));
         }
     }
-    return true;
 }
 
 }  // namespace
@@ -146,22 +173,38 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& name, const std
         Fail(error, "unsupported sample format (PCM 8/16/24/32-bit, float 32-bit or IMA ADPCM only)");
         return nullptr;
     }
-    std::vector<int16_t> samples;
+    // Only the length is worked out now; the samples are converted when first read.
+    std::vector<uint8_t> body(data, data + dataSize);
+    size_t frames = 0;
+    std::function<std::vector<int16_t>()> decode;
     if (adpcm) {
         const int perBlock = ImaAdpcmSamplesPerBlock(fmt.blockAlign, fmt.channels);
         if (perBlock == 0 || (fmt.samplesPerBlock != 0 && fmt.samplesPerBlock != perBlock)) {
             Fail(error, "ADPCM block size does not match the channels and samples per block");
             return nullptr;
         }
-        DecodeImaAdpcm(data, dataSize, fmt.channels, fmt.blockAlign, samples);
+        frames = ImaAdpcmFrameCount(dataSize, fmt.channels, fmt.blockAlign);
         // The last block is padded to its full size; the fact chunk tells how much of it is sound.
-        if (frameCount && *frameCount < samples.size() / fmt.channels)
-            samples.resize(*frameCount * fmt.channels);
-    } else if (!Convert(fmt, data, dataSize, samples, error)) {
-        return nullptr;
+        if (frameCount && *frameCount < frames) frames = *frameCount;
+        decode = [body = std::move(body), fmt] {
+            std::vector<int16_t> samples;
+            DecodeImaAdpcm(body.data(), body.size(), fmt.channels, fmt.blockAlign, samples);
+            return samples;
+        };
+    } else {
+        if (fmt.blockAlign != fmt.bits / 8 * fmt.channels) {
+            Fail(error, "block size does not match the sample format");
+            return nullptr;
+        }
+        frames = PcmFrames(fmt, dataSize);
+        decode = [body = std::move(body), fmt] {
+            std::vector<int16_t> samples;
+            Convert(fmt, body.data(), body.size(), samples);
+            return samples;
+        };
     }
-    return std::make_shared<AudioClip>(name, static_cast<int>(fmt.sampleRate), fmt.channels,
-                                       std::move(samples));
+    return std::make_shared<AudioClip>(name, static_cast<int>(fmt.sampleRate), fmt.channels, frames,
+                                       std::move(decode));
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromOgg(const std::string& name, const std::vector<uint8_t>& bytes,

@@ -145,6 +145,16 @@ int ImaAdpcmSamplesPerBlock(int blockAlign, int channels) {
     return body * 2 / channels + 1;
 }
 
+size_t ImaAdpcmFrameCount(size_t size, int channels, int blockAlign) {
+    if (ImaAdpcmSamplesPerBlock(blockAlign, channels) == 0) return 0;
+    const size_t header = static_cast<size_t>(kHeaderBytes) * channels;
+    const size_t group = static_cast<size_t>(kGroupBytes) * channels;
+    size_t frames = 0;
+    for (size_t pos = 0; pos + header <= size; pos += blockAlign)  // the decoder's walk
+        frames += 1 + (std::min(size - pos, static_cast<size_t>(blockAlign)) - header) / group * 8;
+    return frames;
+}
+
 bool DecodeImaAdpcm(const uint8_t* data, size_t size, int channels, int blockAlign,
                     std::vector<int16_t>& out) {
     const int perBlock = ImaAdpcmSamplesPerBlock(blockAlign, channels);

@@ -18,6 +18,10 @@ namespace engine {
 /// valid layout for `channels` (no room for a header and one group, or not whole groups).
 int ImaAdpcmSamplesPerBlock(int blockAlign, int channels);
 
+/// The frames DecodeImaAdpcm makes of `size` bytes, worked out from the layout alone (0 when
+/// the layout is invalid).
+size_t ImaAdpcmFrameCount(size_t size, int channels, int blockAlign);
+
 /// Decodes whole and short blocks into interleaved 16-bit samples (appended to `out`). Returns
 /// false, decoding nothing, when the block layout is invalid.
 bool DecodeImaAdpcm(const uint8_t* data, size_t size, int channels, int blockAlign,

@@ -245,7 +245,8 @@ std::shared_ptr<Texture> Resources::LoadTexture(const std::string& path) {
     auto data = ReadAll(*file, path);
     if (!data) return nullptr;
     std::string why;
-    auto tex = Texture::Decode(Bytes(*data), &why);
+    // Only the header is read now: a run that never draws never decodes the pixels.
+    auto tex = Texture::DecodeOnUse(Bytes(*data), &why);
     if (!tex) {
         Log::Error("ASSETS: [" + path + "] bad picture " + file->filename().string() + ": " + why);
         return nullptr;

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "engine/assets/Sprite.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {
@@ -29,6 +30,7 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba) : Texture(wid
 
 uint32_t Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
+    DecodeIfWaiting();
     if (m_format == Format::Alpha8)
         return 0xFFFFFF00u |
                m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)];
@@ -38,6 +40,7 @@ uint32_t Texture::GetPixel(int x, int y) const {
 
 void Texture::SetPixel(int x, int y, uint32_t rgba) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+    DecodeIfWaiting();
     if (m_format == Format::Alpha8) {
         m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)] =
             uint8_t(rgba);
@@ -54,6 +57,7 @@ void Texture::SetPixel(int x, int y, uint32_t rgba) {
 
 bool Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     if (width < 1 || height < 1 || rgba.size() != ByteCount(width, height)) return false;
+    ForgetWaiting();
     m_width = width;
     m_height = height;
     m_format = Format::Rgba8;
@@ -65,6 +69,7 @@ bool Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
 bool Texture::SetAlphaPixels(int width, int height, std::vector<uint8_t> alpha) {
     if (width < 1 || height < 1 || alpha.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
         return false;
+    ForgetWaiting();
     m_width = width;
     m_height = height;
     m_format = Format::Alpha8;
@@ -89,7 +94,57 @@ bool Texture::LoadImage(const std::vector<uint8_t>& bytes, std::string* error) {
     return SetPixels(w, h, std::move(pixels));
 }
 
+bool Texture::LoadImageOnUse(std::vector<uint8_t> bytes, std::string* error) {
+    if (bytes.empty()) {
+        if (error) *error = "no bytes";
+        return false;
+    }
+    int w = 0, h = 0, comp = 0;
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp) || w < 1 ||
+        h < 1) {
+        if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "not a picture";
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_decodeMutex);
+    m_width = w;
+    m_height = h;
+    m_format = Format::Rgba8;
+    m_pixels = {};
+    m_encoded = std::move(bytes);
+    ++m_version;
+    m_waiting.store(true, std::memory_order_release);
+    return true;
+}
+
+void Texture::DecodeWaiting() const {
+    std::lock_guard<std::mutex> lock(m_decodeMutex);
+    if (!m_waiting.load(std::memory_order_relaxed)) return;  // another thread was first
+    int w = 0, h = 0, comp = 0;
+    stbi_uc* data =
+        stbi_load_from_memory(m_encoded.data(), static_cast<int>(m_encoded.size()), &w, &h, &comp, 4);
+    if (data && w == m_width && h == m_height) {
+        m_pixels.assign(data, data + ByteCount(w, h));
+    } else {
+        const std::string why = !data ? (stbi_failure_reason() ? stbi_failure_reason() : "not a picture")
+                                      : "its size differs from its header";
+        Log::Error("ASSETS: [" + (m_path.empty() ? m_name : m_path) + "] bad picture: " + why +
+                   "; it draws as a plain quad");
+        m_pixels.assign(ByteCount(m_width, m_height), 255);
+    }
+    if (data) stbi_image_free(data);
+    m_encoded = {};
+    m_waiting.store(false, std::memory_order_release);
+}
+
+void Texture::ForgetWaiting() {
+    if (!PixelsWaiting()) return;
+    std::lock_guard<std::mutex> lock(m_decodeMutex);
+    m_encoded = {};
+    m_waiting.store(false, std::memory_order_release);
+}
+
 std::vector<uint8_t> Texture::EncodePng() const {
+    DecodeIfWaiting();
     std::vector<uint8_t> out;
     auto append = [](void* context, void* data, int size) {
         auto* v = static_cast<std::vector<uint8_t>*>(context);
@@ -110,6 +165,12 @@ std::vector<uint8_t> Texture::EncodePng() const {
 std::shared_ptr<Texture> Texture::Decode(const std::vector<uint8_t>& bytes, std::string* error) {
     auto tex = std::make_shared<Texture>(1, 1);
     if (!tex->LoadImage(bytes, error)) return nullptr;
+    return tex;
+}
+
+std::shared_ptr<Texture> Texture::DecodeOnUse(std::vector<uint8_t> bytes, std::string* error) {
+    auto tex = std::make_shared<Texture>(1, 1);
+    if (!tex->LoadImageOnUse(std::move(bytes), error)) return nullptr;
     return tex;
 }
 

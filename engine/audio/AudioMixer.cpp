@@ -21,6 +21,7 @@ void AudioMixer::SetFormat(int sampleRate, int channels) {
 AudioMixer::VoiceId AudioMixer::Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
                                      uint64_t group) {
     if (!clip || clip->FrameCount() == 0 || clip->SampleRate() <= 0 || clip->Channels() <= 0) return 0;
+    if (m_decodeOnPlay) clip->Samples();
     std::lock_guard<std::mutex> lock(m_mutex);
     const VoiceId id = m_nextId++;
     m_voices.push_back(Voice{id, group, std::move(clip), 0.0, std::max(0.0f, volume), loop});

@@ -26,6 +26,10 @@ public:
     /// For a device that got another output format than asked for.
     void SetFormat(int sampleRate, int channels);
 
+    /// For a device whose output calls Mix(): clips are decoded when they start, on the caller's
+    /// thread, so that Mix() never decodes. Off, a clip that is only counted (Advance) never is.
+    void SetDecodeOnPlay(bool on) { m_decodeOnPlay = on; }
+
     /// Starts `clip` (nullptr or empty clips give 0, which names no voice).
     VoiceId Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop, uint64_t group);
     void Stop(VoiceId id);
@@ -62,6 +66,7 @@ private:
     int m_sampleRate;
     int m_channels;
     float m_master = 1.0f;
+    bool m_decodeOnPlay = false;
     VoiceId m_nextId = 1;
     std::vector<Voice> m_voices;
     std::vector<std::pair<uint64_t, float>> m_groupVolumes;

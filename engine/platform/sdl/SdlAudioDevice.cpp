@@ -26,6 +26,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string* error) {
         return nullptr;
     }
     d->m_mixer.SetFormat(have.freq, 2);
+    d->m_mixer.SetDecodeOnPlay(true);  // the callback thread must not stop to decode
     const char* driver = SDL_GetCurrentAudioDriver();
     d->m_name = std::string("SDL ") + (driver ? driver : "?") + " " + std::to_string(have.freq) + " Hz";
     SDL_PauseAudioDevice(d->m_device, 0);

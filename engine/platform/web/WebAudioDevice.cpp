@@ -71,7 +71,8 @@ WebAudioDevice::~WebAudioDevice() = default;
 
 std::unique_ptr<WebAudioDevice> WebAudioDevice::Create() {
     std::unique_ptr<WebAudioDevice> d(new WebAudioDevice());
-    d->m_mixer.SetFormat(48000, 2);  // until Start asks the browser for its rate
+    d->m_mixer.SetFormat(48000, 2);    // until Start asks the browser for its rate
+    d->m_mixer.SetDecodeOnPlay(true);  // a clip decodes as it starts, not in the middle of a mix
     d->m_name = "Web Audio (OpenAL), not started";
     return d;
 }

@@ -94,8 +94,10 @@ TEST(AudioClipTest, DecodesPcm16StereoInterleaved) {
     EXPECT_EQ(clip->SampleRate(), 22050);
     EXPECT_EQ(clip->Channels(), 2);
     EXPECT_EQ(clip->FrameCount(), 2u);
-    EXPECT_EQ(clip->Samples(), (std::vector<int16_t>{1000, -1000, 32767, -32768}));
     EXPECT_FLOAT_EQ(clip->Length(), 2.0f / 22050.0f);
+    EXPECT_TRUE(clip->SamplesWaiting()) << "the length comes from the header alone";
+    EXPECT_EQ(clip->Samples(), (std::vector<int16_t>{1000, -1000, 32767, -32768}));
+    EXPECT_FALSE(clip->SamplesWaiting());
 }
 
 TEST(AudioClipTest, ConvertsPcm8AndFloat32To16Bit) {
@@ -131,6 +133,8 @@ TEST(AudioClipTest, DecodesImaAdpcmToItsFrameCount) {
         ASSERT_NE(clip, nullptr) << why;
         EXPECT_EQ(clip->SampleRate(), 22050);
         EXPECT_EQ(clip->FrameCount(), c.frames);
+        EXPECT_TRUE(clip->SamplesWaiting());
+        EXPECT_EQ(clip->Samples().size(), c.frames) << "decoding keeps the length the header gave";
         EXPECT_EQ(std::vector<int16_t>(clip->Samples().begin(), clip->Samples().begin() + 5),
                   (std::vector<int16_t>{100, 111, 81, 85, 82}));
         EXPECT_EQ(clip->Samples()[9], -10) << "the second block starts at its own header";
@@ -141,6 +145,29 @@ TEST(AudioClipTest, DecodesImaAdpcmToItsFrameCount) {
         EXPECT_EQ(AudioClip::FromWav("adpcm", MakeAdpcmWav(1, blockAlign, perBlock, -1, blocks), &why),
                   nullptr);
         EXPECT_NE(why.find("ADPCM"), std::string::npos) << why;
+    }
+}
+
+TEST(AudioClipTest, ALateDecodeNeverMovesTheLength) {
+    struct Case {
+        const char* what;
+        std::vector<int16_t> decoded;
+        std::vector<int16_t> samples;
+    } cases[] = {{"short: padded with silence", {5, 6}, {5, 6, 0, 0}},
+                 {"long: cut", {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4}},
+                 {"exact", {1, 2, 3, 4}, {1, 2, 3, 4}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int decodes = 0;
+        AudioClip clip("late", 8000, 2, 2, [&] {
+            ++decodes;
+            return c.decoded;
+        });
+        EXPECT_EQ(clip.FrameCount(), 2u);
+        EXPECT_EQ(decodes, 0);
+        EXPECT_EQ(clip.Samples(), c.samples);
+        EXPECT_EQ(clip.Samples(), c.samples);
+        EXPECT_EQ(decodes, 1);
     }
 }
 

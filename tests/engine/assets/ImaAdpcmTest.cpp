@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -111,6 +112,19 @@ TEST(ImaAdpcmTest, StereoChannelsStaySeparate) {
     EXPECT_GE(SnrDb(both, out, 2, 1), 25);
 }
 
+TEST(ImaAdpcmTest, TheFrameCountIsTheDecodersForEveryLengthAndLayout) {
+    const std::vector<uint8_t> bytes(300, 0x5A);
+    for (auto [blockAlign, channels] : {std::pair{36, 1}, {16, 2}, {40, 2}, {10, 1}}) {
+        for (size_t size = 0; size <= bytes.size(); ++size) {
+            SCOPED_TRACE(testing::Message()
+                         << blockAlign << "-byte blocks, " << channels << " channels, " << size << " bytes");
+            std::vector<int16_t> out;
+            DecodeImaAdpcm(bytes.data(), size, channels, blockAlign, out);
+            ASSERT_EQ(ImaAdpcmFrameCount(size, channels, blockAlign), out.size() / channels);
+        }
+    }
+}
+
 TEST(ImaAdpcmTest, ShortOrDamagedStreamsDecodeWhatTheyHold) {
     const std::vector<int16_t> tone = Tone(2000, 440, 0.5);
     const std::vector<uint8_t> bytes = EncodeImaAdpcm(tone, 1, 512);
@@ -130,6 +144,7 @@ TEST(ImaAdpcmTest, ShortOrDamagedStreamsDecodeWhatTheyHold) {
         std::vector<int16_t> out;
         ASSERT_TRUE(DecodeImaAdpcm(cut.data(), cut.size(), 1, 512, out));
         EXPECT_EQ(out.size(), c.samples);
+        EXPECT_EQ(ImaAdpcmFrameCount(cut.size(), 1, 512), c.samples) << "the length without decoding";
     }
     // Damaged bytes: a step index past the table's end, and nibbles that drive the samples to
     // their limits (the sanitizer build sees a read outside the tables).

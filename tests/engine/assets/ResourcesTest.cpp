@@ -96,6 +96,7 @@ TEST_F(ResourcesTest, EachKindLoadsFromItsOwnExtension) {
     EXPECT_EQ(sprite->Name(), "Icon");
     EXPECT_EQ(sprite->Rect(), (PixelRect{0, 0, 2, 3}));
     EXPECT_EQ(sprite->GetTexture(), Resources::LoadTexture("Atlas/Pack/Icon")) << "one texture per picture";
+    EXPECT_TRUE(sprite->GetTexture()->PixelsWaiting()) << "nothing has read the pixels yet";
     EXPECT_EQ(sprite->GetTexture()->GetPixel(1, 2), 0x11223344u);
     EXPECT_EQ(log->CountLevel(LogLevel::Error), 0);
 }
@@ -152,6 +153,18 @@ TEST_F(ResourcesTest, DamagedFilesAreLoggedWithTheirPath) {
                   EXPECT_EQ(Resources::LoadClip("Sound/Broken"), nullptr));
     EXPECT_LOGGED(LogLevel::Error, "ASSETS: [Atlas/Pack/Broken] bad picture Broken.png",
                   EXPECT_EQ(Resources::LoadSprite("Atlas/Pack/Broken"), nullptr));
+
+    // A picture cut after its header: the size is known at load, and the
+    // picture's body fails when something first reads it, then reads as opaque white.
+    Texture pic(2, 3);
+    const std::vector<uint8_t> png = pic.EncodePng();
+    WriteBytes(Res("Atlas/Pack/Cut.png"), std::vector<uint8_t>(png.begin(), png.begin() + 33));
+    auto cut = Resources::LoadSprite("Atlas/Pack/Cut");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->Rect(), (PixelRect{0, 0, 2, 3}));
+    EXPECT_LOGGED(LogLevel::Error, "ASSETS: [Atlas/Pack/Cut] bad picture",
+                  EXPECT_EQ(cut->GetTexture()->GetPixel(1, 1), 0xFFFFFFFFu));
+    EXPECT_EQ(cut->GetTexture()->Pixels().size(), 2u * 3u * 4u) << "logged once, the header's size";
 }
 
 TEST_F(ResourcesTest, RootComesFromTheEngineConfigurationUnlessSet) {

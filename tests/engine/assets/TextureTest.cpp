@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/assets/Sprite.h"
 
 using engine::Texture;
@@ -32,6 +36,42 @@ TEST(TextureTest, BytesThatAreNoPictureLeaveTheTextureAlone) {
     EXPECT_FALSE(why.empty());
     EXPECT_EQ(tex.Width(), 2);
     EXPECT_EQ(Texture::Decode({}), nullptr);
+}
+
+TEST(TextureTest, APictureLoadedOnUseDecodesAtItsFirstRead) {
+    Texture source(3, 2);
+    source.SetPixel(2, 1, 0x10203040);
+    const std::vector<uint8_t> png = source.EncodePng();
+    // Each way of reading the pixels decodes them once; replacing them drops the waiting bytes.
+    struct Case {
+        const char* what;
+        std::function<void(Texture&)> read;
+        uint32_t pixel;
+        bool changes;  // the version moves (a renderer uploads again)
+    } cases[] = {
+        {"Pixels", [](Texture& t) { EXPECT_EQ(t.Pixels().size(), 24u); }, 0x10203040, false},
+        {"GetPixel", [](Texture& t) { EXPECT_EQ(t.GetPixel(2, 1), 0x10203040u); }, 0x10203040, false},
+        {"EncodePng", [&](Texture& t) { EXPECT_EQ(t.EncodePng(), png); }, 0x10203040, false},
+        {"EditPixels", [](Texture& t) { t.EditPixels()[0] = 9; }, 0x10203040, false},
+        {"SetPixel", [](Texture& t) { t.SetPixel(0, 0, 1); }, 0x10203040, true},
+        {"SetPixels", [](Texture& t) { t.SetPixels(3, 2, std::vector<uint8_t>(24, 7)); }, 0x07070707, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t = Texture::DecodeOnUse(png);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->Width(), 3);
+        EXPECT_EQ(t->Height(), 2);
+        EXPECT_TRUE(t->PixelsWaiting());
+        const uint64_t version = t->Version();
+        c.read(*t);
+        EXPECT_FALSE(t->PixelsWaiting());
+        EXPECT_EQ(t->GetPixel(2, 1), c.pixel);
+        EXPECT_EQ(t->Version() != version, c.changes) << "decoding alone is no change";
+    }
+    std::string why;
+    EXPECT_EQ(Texture::DecodeOnUse({'n', 'o', 't', ' ', 'p', 'n', 'g'}, &why), nullptr);
+    EXPECT_FALSE(why.empty()) << "a damaged header fails at load";
 }
 
 TEST(TextureTest, IdsAreUnique) {

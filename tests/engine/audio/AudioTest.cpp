@@ -56,6 +56,38 @@ TEST(AudioMixer, VoicesEndOrLoopAndResampleToTheOutputRate) {
     EXPECT_EQ(m.Play(nullptr, 1, false, 3), 0u);
 }
 
+// A clip that decodes only when its samples are read, as WAVE files load.
+std::shared_ptr<AudioClip> WaitingClip(size_t frames, int16_t value = 16384) {
+    return std::make_shared<AudioClip>("waiting", 1000, 1, frames,
+                                       [=] { return std::vector<int16_t>(frames, value); });
+}
+
+TEST(AudioMixer, ClipsDecodeOnlyWhereTheyAreHeard) {
+    // Counted only (the silent device): the clip runs its length and is never decoded.
+    AudioMixer counted(1000, 2);
+    auto clip = WaitingClip(10);
+    const auto voice = counted.Play(clip, 1.0f, false, 1);
+    counted.Advance(0.005);
+    EXPECT_TRUE(counted.IsPlaying(voice));
+    counted.Advance(0.006);
+    EXPECT_FALSE(counted.IsPlaying(voice));
+    EXPECT_TRUE(clip->SamplesWaiting());
+
+    // A real output decodes as the clip starts, so that its mixing thread never does.
+    AudioMixer heard(1000, 2);
+    heard.SetDecodeOnPlay(true);
+    heard.Play(clip, 1.0f, false, 1);
+    EXPECT_FALSE(clip->SamplesWaiting());
+
+    // Mixing a waiting clip still sounds it (decoding then).
+    AudioMixer mixed(1000, 1);
+    mixed.Play(WaitingClip(4), 0.5f, false, 1);
+    std::vector<float> out(4, 0.0f);
+    mixed.Mix(out.data(), 4);
+    for (float s : out)
+        EXPECT_NEAR(s, 0.25f, 1e-4f);
+}
+
 class AudioSourceTest : public EngineTest {
 protected:
     AudioSource* Source() { return GameObject::Create("Speaker")->AddComponent<AudioSource>(); }
@@ -176,9 +208,11 @@ TEST_F(AudioSourceTest, TheSdlDeviceMixesVoicesInItsCallback) {
     AudioMixer* mixer = &device->mixer();
     AudioDevice::Install(std::move(device));
     AudioSource* s = Source();
-    s->SetClip(Clip(0.05f));
+    auto clip = WaitingClip(50);
+    s->SetClip(clip);
     s->Play();
     EXPECT_TRUE(s->IsPlaying());
+    EXPECT_FALSE(clip->SamplesWaiting()) << "a real output decodes as the clip starts";
     // The frame clock does not move here: only the callback can end the clip.
     for (int i = 0; i < 500 && s->IsPlaying(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
