@@ -36,9 +36,34 @@ constexpr int kLadder[] = {6,  8,  10, 12, 14, 16, 18, 20,  22,  24,  26,  28,  
                            48, 54, 60, 68, 76, 84, 96, 108, 120, 136, 152, 172, 192, 216, 240, 256};
 constexpr const char* kSystemDir = "/usr/share/fonts/truetype/dejavu/";
 
-/// The current engine's fonts: their atlases fill up and are drawn within one run.
+/// The glyph atlas every face of a run shares: one coverage texture, packed in shelves straight
+/// into its bytes (the only copy on this side). The faces' texts fill at most a quarter of it
+/// each; one texture instead of one a face is 256 KiB less here and as much in the GL driver, and
+/// texts of both faces go in one draw.
+struct SharedAtlas {
+    std::shared_ptr<Texture> texture;
+    int size = kAtlasStart;
+    int shelfX = 0, shelfY = 0, shelfH = 0;
+    bool full = false;
+    bool dirty = false;
+    uint64_t lastResetFrame = 0;
+    bool everReset = false;
+    uint64_t generation = 0;  // counts the emptyings: a face's glyph places hold for one
+
+    void Reset(int edge) {
+        size = edge;
+        texture->SetAlphaPixels(edge, edge, std::vector<uint8_t>(static_cast<size_t>(edge) * edge, 0));
+        shelfX = shelfY = shelfH = 0;
+        full = false;
+        dirty = true;
+        ++generation;
+    }
+};
+
+/// The current engine's fonts and their atlas: it fills up and is drawn within one run.
 struct Fonts {
     std::vector<std::weak_ptr<Font>> live;
+    std::shared_ptr<SharedAtlas> atlas;
     std::shared_ptr<Font> defaults[2];
     bool tried[2] = {false, false};
 };
@@ -112,14 +137,8 @@ struct Font::Impl {
     FontFile file;
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, lineGap = 0;
-    // Atlas: packed in shelves, straight into the atlas texture's coverage bytes (the only copy
-    // on this side).
-    int size = kAtlasStart;
-    int shelfX = 0, shelfY = 0, shelfH = 0;
-    bool full = false;
-    bool dirty = false;
-    uint64_t lastResetFrame = 0;
-    bool everReset = false;
+    std::shared_ptr<SharedAtlas> atlas;
+    uint64_t glyphsGeneration = 0;                    // the atlas's generation `glyphs` are in
     std::unordered_map<uint64_t, GlyphImage> glyphs;  // key: bake size << 32 | codepoint
     mutable std::unordered_map<uint32_t, int> glyphIndex;
 
@@ -141,12 +160,19 @@ bool Font::Init() {
     const int offset = stbtt_GetFontOffsetForIndex(m.file.Data(), 0);
     if (offset < 0 || !stbtt_InitFont(&m.info, m.file.Data(), offset)) return false;
     stbtt_GetFontVMetrics(&m.info, &m.ascent, &m.descent, &m.lineGap);
-    m_atlas = std::make_shared<Texture>(1, 1);
-    m_atlas->SetName("font atlas");
-    ResetAtlas(kAtlasStart);
-    // Counted as a reset: an atlas that runs full in its first frames grows at once.
-    m.everReset = true;
-    m.lastResetFrame = Time::FrameCount();
+    std::shared_ptr<SharedAtlas>& shared = TheFonts().atlas;
+    if (!shared) {
+        shared = std::make_shared<SharedAtlas>();
+        shared->texture = std::make_shared<Texture>(1, 1);
+        shared->texture->SetName("font atlas");
+        shared->Reset(kAtlasStart);
+        // Counted as a reset: an atlas that runs full in its first frames grows at once.
+        shared->everReset = true;
+        shared->lastResetFrame = Time::FrameCount();
+    }
+    m.atlas = shared;
+    m.glyphsGeneration = shared->generation;
+    m_atlas = shared->texture;
     return true;
 }
 
@@ -213,24 +239,19 @@ int Font::BakeSizeFor(float pixelSize) {
     return kLadder[std::size(kLadder) - 1];
 }
 
-void Font::ResetAtlas(int size) {
-    Impl& m = *m_impl;
-    m.size = size;
-    m_atlas->SetAlphaPixels(size, size, std::vector<uint8_t>(static_cast<size_t>(size) * size, 0));
-    m.shelfX = m.shelfY = m.shelfH = 0;
-    m.glyphs.clear();
-    m.full = false;
-    m.dirty = true;
-}
-
 Font::GlyphImage Font::Glyph(uint32_t cp, float pixelSize) {
     Impl& m = *m_impl;
     GlyphImage none;
     if (!(pixelSize >= 1)) return none;
     const int bake = BakeSizeFor(pixelSize);
     const uint64_t key = (static_cast<uint64_t>(bake) << 32) | cp;
+    SharedAtlas& at = *m.atlas;
+    if (m.glyphsGeneration != at.generation) {
+        m.glyphs.clear();  // emptied since: drawn again where they land now
+        m.glyphsGeneration = at.generation;
+    }
     if (auto it = m.glyphs.find(key); it != m.glyphs.end()) return it->second;
-    if (m.full) return none;
+    if (at.full) return none;
     const int index = m.Index(cp);
     const float scale = m.Scale(static_cast<float>(bake));
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -243,22 +264,22 @@ Font::GlyphImage Font::Glyph(uint32_t cp, float pixelSize) {
         return g;
     }
     // Shelf packing: next to the last glyph, else on a new shelf below.
-    if (m.shelfX + w + kPad > m.size) {
-        m.shelfY += m.shelfH + kPad;
-        m.shelfX = 0;
-        m.shelfH = 0;
+    if (at.shelfX + w + kPad > at.size) {
+        at.shelfY += at.shelfH + kPad;
+        at.shelfX = 0;
+        at.shelfH = 0;
     }
-    if (w + kPad > m.size || m.shelfY + h + kPad > m.size) {
-        m.full = true;
+    if (w + kPad > at.size || at.shelfY + h + kPad > at.size) {
+        at.full = true;
         return none;
     }
-    const int ax = m.shelfX + kPad, ay = m.shelfY + kPad;
-    stbtt_MakeGlyphBitmap(&m.info, m_atlas->EditPixels() + static_cast<size_t>(ay) * m.size + ax, w, h,
-                          m.size, scale, scale, index);
-    m.shelfX += w + kPad;
-    m.shelfH = std::max(m.shelfH, h + kPad);
-    m.dirty = true;
-    const float s = static_cast<float>(m.size);
+    const int ax = at.shelfX + kPad, ay = at.shelfY + kPad;
+    stbtt_MakeGlyphBitmap(&m.info, at.texture->EditPixels() + static_cast<size_t>(ay) * at.size + ax, w, h,
+                          at.size, scale, scale, index);
+    at.shelfX += w + kPad;
+    at.shelfH = std::max(at.shelfH, h + kPad);
+    at.dirty = true;
+    const float s = static_cast<float>(at.size);
     g.valid = true;
     g.boxMin = Vec2(static_cast<float>(x0), static_cast<float>(-y1));
     g.boxMax = Vec2(static_cast<float>(x1), static_cast<float>(-y0));
@@ -269,33 +290,25 @@ Font::GlyphImage Font::Glyph(uint32_t cp, float pixelSize) {
     return g;
 }
 
-void Font::Flush() {
-    Impl& m = *m_impl;
-    if (!m.dirty) return;
-    m.dirty = false;
-    m_atlas->MarkChanged();
-}
-
 void Font::BeginFrameAll() {
-    auto& fonts = LiveFonts();
-    std::erase_if(fonts, [](const std::weak_ptr<Font>& w) { return w.expired(); });
-    for (auto& w : fonts) {
-        auto f = w.lock();
-        Impl& m = *f->m_impl;
-        if (!m.full) continue;
-        // Running full again soon after the last reset: the frame needs more room.
-        const uint64_t frame = Time::FrameCount();
-        int size = m.size;
-        if (m.everReset && frame - m.lastResetFrame < 120) size = std::min(kAtlasMax, size * 2);
-        m.everReset = true;
-        m.lastResetFrame = frame;
-        f->ResetAtlas(size);
-    }
+    Fonts& all = TheFonts();
+    std::erase_if(all.live, [](const std::weak_ptr<Font>& w) { return w.expired(); });
+    if (!all.atlas || !all.atlas->full) return;
+    SharedAtlas& at = *all.atlas;
+    // Running full again soon after the last reset: the frame needs more room.
+    const uint64_t frame = Time::FrameCount();
+    int size = at.size;
+    if (at.everReset && frame - at.lastResetFrame < 120) size = std::min(kAtlasMax, size * 2);
+    at.everReset = true;
+    at.lastResetFrame = frame;
+    at.Reset(size);
 }
 
 void Font::FlushAll() {
-    for (auto& w : LiveFonts())
-        if (auto f = w.lock()) f->Flush();
+    SharedAtlas* at = TheFonts().atlas.get();
+    if (!at || !at->dirty) return;
+    at->dirty = false;
+    at->texture->MarkChanged();
 }
 
 }  // namespace engine

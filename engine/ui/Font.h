@@ -1,6 +1,7 @@
 // A TrueType font (stb_truetype) with a glyph atlas: glyphs are rasterised on first use at a
 // size near the pixel size they are drawn at (a fixed ladder of sizes, so animated scales reuse
-// them) into one shared atlas texture whose alpha is the glyph coverage (colour white).
+// them) into one atlas texture, shared by every face of the run, whose alpha is the glyph
+// coverage (colour white).
 // Metrics are given for a font size in the caller's units (the em size).
 // Promises: a missing font file is logged once and gives nullptr; a full atlas is emptied and
 // refilled at the start of the next frame (twice the size when it ran full within two seconds of
@@ -65,8 +66,6 @@ public:
 private:
     Font();
     bool Init();
-    void ResetAtlas(int size);
-    void Flush();
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;

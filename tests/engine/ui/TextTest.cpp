@@ -236,3 +236,40 @@ TEST_F(UiTest, AFontFileIsReadOnceUsableAfterItGoesAndRefusedWhenItIsNoFont) {
         EXPECT_EQ(bad, nullptr);
     }
 }
+
+TEST_F(UiTest, TheFacesShareOneAtlasAndBothDrawAgainWhenItIsEmptied) {
+    auto regular = Font::LoadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    auto bold = Font::LoadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    ASSERT_NE(regular, nullptr);
+    ASSERT_NE(bold, nullptr);
+    ASSERT_EQ(regular->Atlas(), bold->Atlas());
+    const Texture* atlas = regular->Atlas();
+    auto ink = [&](const Font::GlyphImage& g) {
+        const float s = static_cast<float>(atlas->Width());
+        const int cx = static_cast<int>((g.uvMin.x + g.uvMax.x) / 2 * s);
+        const int cy = static_cast<int>((1 - (g.uvMin.y + g.uvMax.y) / 2) * s);
+        int covered = 0;
+        for (int y = cy - 2; y <= cy + 2; ++y)
+            for (int x = cx - 2; x <= cx + 2; ++x)
+                covered += (atlas->GetPixel(x, y) & 0xFF) > 0;
+        return covered;
+    };
+    const Font::GlyphImage r = regular->Glyph('H', 40), b = bold->Glyph('H', 40);
+    ASSERT_TRUE(r.valid && b.valid);
+    EXPECT_TRUE(r.uvMax.x <= b.uvMin.x || b.uvMax.x <= r.uvMin.x || r.uvMax.y <= b.uvMin.y ||
+                b.uvMax.y <= r.uvMin.y)
+        << "the two faces' glyphs have places of their own";
+    EXPECT_EQ(regular->Glyph('H', 40).uvMin, r.uvMin) << "kept where it was drawn";
+
+    // The bold face fills the atlas; at the next frame it is emptied, and the regular face's
+    // glyph is drawn again into the new one instead of pointing at its old place.
+    for (uint32_t c = 'A'; c <= 'Z'; ++c)
+        for (float size : {256.0f, 216.0f})
+            bold->Glyph(c, size);
+    EXPECT_FALSE(regular->Glyph('Q', 200).valid) << "no room left for either face";
+    Font::BeginFrameAll();
+    const Font::GlyphImage again = regular->Glyph('H', 40);
+    ASSERT_TRUE(again.valid);
+    EXPECT_GT(ink(again), 0) << "the middle of an H has ink in the emptied atlas";
+    EXPECT_TRUE(bold->Glyph('H', 40).valid);
+}
