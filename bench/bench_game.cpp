@@ -498,28 +498,8 @@ void BM_AimingStep(benchmark::State& state) {
 }
 BENCHMARK(BM_AimingStep);
 
-void BM_BareBulletRays3(benchmark::State& state) {
-    if (!SetUpWorld()) return state.SkipWithError("no aiming knife on level 1");
-    World& w = TheWorld();
-    int hits = 0;
-    for (auto _ : state) {
-        for (const auto& [o, d] : w.rays) {
-            const btVector3 a = Bt(o), b = Bt(o + glm::normalize(d) * 1000.0f);
-            btCollisionWorld::ClosestRayResultCallback cb(a, b);
-            cb.m_collisionFilterGroup = 1;
-            cb.m_collisionFilterMask = 1;
-            cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // as the engine casts
-            w.bare->rayTest(a, b, cb);
-            hits += cb.hasHit();
-        }
-    }
-    benchmark::DoNotOptimize(hits);
-    state.counters["objects"] = static_cast<double>(w.objects.size());
-}
-BENCHMARK(BM_BareBulletRays3);
-
-// The aiming step's floor, once: the three bare casts, and 63 objects placed (as the dots are).
-int AimingFloorOnce(World& w, float& phase) {
+// The aiming path's three casts in the bare Bullet world; how many hit.
+int CastBareRays(World& w) {
     int hits = 0;
     for (const auto& [o, d] : w.rays) {
         const btVector3 a = Bt(o), b = Bt(o + glm::normalize(d) * 1000.0f);
@@ -530,6 +510,24 @@ int AimingFloorOnce(World& w, float& phase) {
         w.bare->rayTest(a, b, cb);
         hits += cb.hasHit();
     }
+    return hits;
+}
+
+void BM_BareBulletRays3(benchmark::State& state) {
+    if (!SetUpWorld()) return state.SkipWithError("no aiming knife on level 1");
+    World& w = TheWorld();
+    int hits = 0;
+    for (auto _ : state) {
+        hits += CastBareRays(w);
+    }
+    benchmark::DoNotOptimize(hits);
+    state.counters["objects"] = static_cast<double>(w.objects.size());
+}
+BENCHMARK(BM_BareBulletRays3);
+
+// The aiming step's floor, once: the three bare casts, and 63 objects placed (as the dots are).
+int AimingFloorOnce(World& w, float& phase) {
+    int hits = CastBareRays(w);
     phase += 0.001f;
     for (size_t i = 0; i < w.plain.size(); ++i)
         w.plain[i]->SetPosition(engine::Vec3(phase, 0.1f, static_cast<float>(i) * 0.3f));

@@ -29,6 +29,10 @@ struct GpuMesh {
     uint64_t lastUsed = 0;
 };
 
+/// Points attributes 0-2 of the bound vertex array at the bound buffer, laid out as GpuMesh holds
+/// it: position (3 floats), normal (3), colour (4), interleaved.
+void SetMeshVertexLayout();
+
 struct GpuTexture {
     GLuint id = 0;
     size_t bytes = 0;

@@ -9,6 +9,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/gl/GlDrawContext.h"
+#include "engine/render/gl/GlGpuCache.h"
 #include "engine/render/gl/GlShaders.h"
 
 namespace engine::gl {
@@ -26,13 +27,7 @@ bool GlShadowPass::Init(const std::string& versionLine, std::string* error) {
     glBindVertexArray(clearVao);
     glBindBuffer(GL_ARRAY_BUFFER, clearVbo);
     glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STATIC_DRAW);
-    const GLsizei stride = 10 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    SetMeshVertexLayout();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, clearIbo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof idx, idx, GL_STATIC_DRAW);
     for (GLuint a = 3; a <= 10; ++a) {
