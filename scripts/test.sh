@@ -30,10 +30,11 @@ asan=${SLINGSLICE_ASAN_BUILD_DIR:-$root/build-asan}
 echo "test.sh: the suite again with AddressSanitizer and UndefinedBehaviorSanitizer in $asan"
 # clang builds this configuration in about a third of gcc's time; -O1 with line tables is enough
 # for sanitizer reports with file and line. Asserts stay on. The fuzz programs come with it, so
-# that the code is built once for both.
+# that the code is built once for both. The kill harness records its script with the normal build
+# (the autoplayer's search is many times slower with the sanitizers), then kills the sanitizer one.
 SLINGSLICE_BUILD_DIR="$asan" SLINGSLICE_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DSLINGSLICE_SANITIZE=ON -DSLINGSLICE_FUZZ=ON -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only"
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DSLINGSLICE_RECORD_PROGRAM="$build/slingslice"
 # Any report fails its test: UBSan stops at the first one instead of going on.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:check_initialization_order=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}

@@ -14,7 +14,8 @@
 # - kill_harness_short: the program plays a recorded script of four levels and is killed 12 times
 #   (at random moments and right after the save's temporary file appears); after each kill the
 #   save holds every confirmed level and its LEVEL agrees with its LogLevel. A sanitizer run, so in
-#   the sanitizer build only; the long form is `build/kill_harness --program build/slingslice
+#   the sanitizer build only (the script is recorded with the normal build when the test command
+#   names it); the long form is `build/kill_harness --program build/slingslice
 #   --kills 1000` (README, "Damaged and missing files").
 find_program(SLINGSLICE_BASH bash)
 if(SLINGSLICE_BASH AND SLINGSLICE_SANITIZE)
@@ -23,10 +24,17 @@ if(SLINGSLICE_BASH AND SLINGSLICE_SANITIZE)
                    --program $<TARGET_FILE:slingslice>)
   set_tests_properties(soak_short PROPERTIES TIMEOUT 1500 ENVIRONMENT "SLINGSLICE_DATA_DIR=")
 endif()
+# SLINGSLICE_RECORD_PROGRAM (scripts/test.sh gives the normal build's program) records the
+# harness's script, whose throws the sanitizer build would search many times slower.
+set(SLINGSLICE_RECORD_PROGRAM "" CACHE FILEPATH "A program that records the kill harness's script")
 if(SLINGSLICE_SANITIZE)
+  set(kill_harness_recorder)
+  if(SLINGSLICE_RECORD_PROGRAM)
+    set(kill_harness_recorder --recorder ${SLINGSLICE_RECORD_PROGRAM})
+  endif()
   add_test(NAME kill_harness_short
            COMMAND $<TARGET_FILE:kill_harness> --program $<TARGET_FILE:slingslice> --assets ${CMAKE_SOURCE_DIR}/assets
-                   --kills 12 --seed 18)
+                   --kills 12 --seed 18 ${kill_harness_recorder})
   set_tests_properties(kill_harness_short PROPERTIES TIMEOUT 900)
 endif()
 if(SLINGSLICE_BASH AND NOT SLINGSLICE_SANITIZE)

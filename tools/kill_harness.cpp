@@ -4,9 +4,12 @@
 // LogLevel must agree.
 //
 //   kill_harness --program FILE [--assets DIR] [--kills N] [--seed N] [--levels N] [--script FILE]
+//                [--recorder FILE]
 //
 // The script is recorded first by the program's autoplayer (`--autoplay N --record`, N = --levels,
-// default 4, so that the layouts wrap from 3 to 1) unless --script gives one; a `dump` every 20 frames is
+// default 4, so that the layouts wrap from 3 to 1) unless --script gives one; --recorder records it
+// with another build of the program (a sanitizer build searches its throws many times slower, and
+// the recording is the same pointer events either way); a `dump` every 20 frames is
 // woven into it, so the program prints its level numbers as it goes: a number printed before the kill was
 // confirmed (the preference store writes through before the game goes on). A first run plays the whole script
 // unkilled and counts the save's writes. Every round then starts from an empty data folder and is
@@ -58,6 +61,7 @@ struct Options {
     std::string program;
     std::string assets;
     std::string script;
+    std::string recorder;  // the program that records the script; empty: `program`
     int kills = 20;
     int levels = 4;
     unsigned seed = 1;
@@ -264,6 +268,8 @@ int main(int argc, char** argv) {
             o.assets = value();
         else if (a == "--script")
             o.script = value();
+        else if (a == "--recorder")
+            o.recorder = value();
         else if (a == "--kills")
             o.kills = std::atoi(value().c_str());
         else if (a == "--levels")
@@ -273,7 +279,7 @@ int main(int argc, char** argv) {
         else if (a == "--help" || a == "-h") {
             std::printf(
                 "usage: kill_harness --program FILE [--assets DIR] [--kills N] [--seed N] [--levels N] "
-                "[--script FILE]\n");
+                "[--script FILE] [--recorder FILE]\n");
             return 0;
         } else
             return Usage(("unknown option " + a).c_str());
@@ -296,9 +302,12 @@ int main(int argc, char** argv) {
     std::string recording;
     if (o.script.empty()) {
         const std::string rec = work + "/recorded.txt";
-        const RunResult r = Run(
-            o, {"--autoplay", std::to_string(o.levels), "--search", "quick", "--jobs", "2", "--record", rec},
-            work + "/record", -1, 0);
+        Options recordWith = o;
+        if (!o.recorder.empty()) recordWith.program = o.recorder;
+        const RunResult r =
+            Run(recordWith,
+                {"--autoplay", std::to_string(o.levels), "--search", "quick", "--jobs", "2", "--record", rec},
+                work + "/record", -1, 0);
         if (!WIFEXITED(r.status) || WEXITSTATUS(r.status) != 0)
             return Usage("the autoplayer could not record a script");
         recording = ReadFile(rec);
