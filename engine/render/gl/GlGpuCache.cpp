@@ -1,4 +1,7 @@
 #include "engine/render/gl/GlGpuCache.h"
+#include "engine/render/RenderFrame.h"
+
+#include <cstddef>
 
 #include <cstring>
 #include <string>
@@ -9,6 +12,15 @@
 #include "engine/render/Mesh.h"
 
 namespace engine::gl {
+
+void SetLineVertexLayout() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          reinterpret_cast<void*>(offsetof(LineVertex, position)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          reinterpret_cast<void*>(offsetof(LineVertex, color)));
+}
 
 void SetMeshVertexLayout() {
     const GLsizei stride = 10 * sizeof(float);

@@ -32,6 +32,8 @@ struct GpuMesh {
 /// Points attributes 0-2 of the bound vertex array at the bound buffer, laid out as GpuMesh holds
 /// it: position (3 floats), normal (3), colour (4), interleaved.
 void SetMeshVertexLayout();
+/// The same for a stream of LineVertex (RenderFrame.h): position at 0, colour at 2.
+void SetLineVertexLayout();
 
 struct GpuTexture {
     GLuint id = 0;

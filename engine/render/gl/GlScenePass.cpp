@@ -5,6 +5,7 @@
 
 #include "engine/render/RenderFrame.h"
 #include "engine/render/gl/GlDrawContext.h"
+#include "engine/render/gl/GlGpuCache.h"
 #include "engine/render/gl/GlShaders.h"
 
 namespace engine::gl {
@@ -17,12 +18,7 @@ bool GlScenePass::Init(const std::string& versionLine, std::string* error) {
     glGenBuffers(1, &lineVbo);
     glBindVertexArray(lineVao);
     glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
-                          reinterpret_cast<void*>(offsetof(LineVertex, position)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
-                          reinterpret_cast<void*>(offsetof(LineVertex, color)));
+    SetLineVertexLayout();
     glBindVertexArray(0);
     glUseProgram(mesh.id);
     glUniform1i(mesh.U("uShadowMap"), 0);

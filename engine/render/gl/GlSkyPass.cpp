@@ -4,6 +4,7 @@
 
 #include "engine/render/RenderFrame.h"
 #include "engine/render/gl/GlDrawContext.h"
+#include "engine/render/gl/GlGpuCache.h"
 
 namespace engine::gl {
 
@@ -14,12 +15,7 @@ void GlSkyPass::Init() {
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, 6 * sizeof(LineVertex), nullptr, GL_DYNAMIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
-                          reinterpret_cast<void*>(offsetof(LineVertex, position)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
-                          reinterpret_cast<void*>(offsetof(LineVertex, color)));
+    SetLineVertexLayout();
     glBindVertexArray(0);
 }
 

@@ -24,6 +24,18 @@ void PutTag(std::vector<uint8_t>& v, const char* tag) {
         v.push_back(uint8_t(tag[i]));
 }
 
+/// `body` (from "WAVE" on) with a "data" chunk of `data` after them, in a RIFF file.
+std::vector<uint8_t> WithDataChunk(std::vector<uint8_t> body, const std::vector<uint8_t>& data) {
+    PutTag(body, "data");
+    Put32(body, uint32_t(data.size()));
+    body.insert(body.end(), data.begin(), data.end());
+    std::vector<uint8_t> out;
+    PutTag(out, "RIFF");
+    Put32(out, uint32_t(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
 /// A WAVE file with the given format and raw sample bytes, with an odd-sized chunk before "fmt "
 /// so that chunk padding is exercised.
 std::vector<uint8_t> MakeWav(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits,
@@ -41,14 +53,7 @@ std::vector<uint8_t> MakeWav(uint16_t tag, uint16_t channels, uint32_t rate, uin
     Put32(body, rate * channels * bits / 8);
     Put16(body, uint16_t(channels * bits / 8));
     Put16(body, bits);
-    PutTag(body, "data");
-    Put32(body, uint32_t(data.size()));
-    body.insert(body.end(), data.begin(), data.end());
-    std::vector<uint8_t> out;
-    PutTag(out, "RIFF");
-    Put32(out, uint32_t(body.size()));
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
+    return WithDataChunk(body, data);
 }
 
 /// An IMA ADPCM WAVE file: a 20-byte format chunk with its samples per block, then a "fact"
@@ -72,14 +77,7 @@ std::vector<uint8_t> MakeAdpcmWav(uint16_t channels, uint16_t blockAlign, uint16
         Put32(body, 4);
         Put32(body, uint32_t(fact));
     }
-    PutTag(body, "data");
-    Put32(body, uint32_t(data.size()));
-    body.insert(body.end(), data.begin(), data.end());
-    std::vector<uint8_t> out;
-    PutTag(out, "RIFF");
-    Put32(out, uint32_t(body.size()));
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
+    return WithDataChunk(body, data);
 }
 
 }  // namespace
