@@ -17,7 +17,9 @@ namespace golden {
 // still, and solved contacts in five passes instead of ten (the physics settings): Bullet's
 // broadphase and solver see the burst pieces another way, so they land apart again; the level
 // plays the same (won, same frame, same gold: no piece meets the knife or the player).
-inline constexpr const char* kLevelOneHash = "bfd3778459acd38a";
+// Moved again when the final wall broke into 28 blocks instead of 40 bricks (the same wall, four
+// rows of seven): fewer pieces pile up; the level plays the same (won, same frame, same gold).
+inline constexpr const char* kLevelOneHash = "f7a94dd3a42dc94b";
 inline constexpr uint64_t kLevelOneFrame = 1379;
 inline constexpr const char* kLevelOneRecording = SLINGSLICE_FIXTURES_DIR "/golden/level1_autoplay.txt";
 
