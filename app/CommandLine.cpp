@@ -139,12 +139,17 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
         } else if (name == "--search") {
-            if (!takeValue("quick or full")) return r;
-            if (value != "quick" && value != "full") {
-                r.error = "--search wants quick or full, not \"" + value + "\"";
+            if (!takeValue("climb, full or quick")) return r;
+            if (value == "climb") {
+                o.automation.search = ThrowSearch::Climb;
+            } else if (value == "full") {
+                o.automation.search = ThrowSearch::Full;
+            } else if (value == "quick") {
+                o.automation.search = ThrowSearch::Quick;
+            } else {
+                r.error = "--search wants climb, full or quick, not \"" + value + "\"";
                 return r;
             }
-            o.automation.quickSearch = value == "quick";
         } else if (name == "--jobs") {
             if (!takeValue("a number")) return r;
             if (!ParseInt(value, o.automation.jobs) || o.automation.jobs < 1 || o.automation.jobs > 64) {
@@ -209,8 +214,10 @@ std::string CommandLineUsage(const std::string& program) {
            "  --memory-every N    with --autoplay: print the resident memory every N levels\n"
            "  --jobs N            with --autoplay: candidate throws tried at once (default: up\n"
            "                      to 4, by the machine)\n"
-           "  --search quick      with --autoplay: try fewer candidate throws (a coarser grid),\n"
-           "                      for runs that test the program rather than the levels\n"
+           "  --search MODE       with --autoplay: how candidate throws are searched: climb\n"
+           "                      (default: a coarse grid, then to the best on the fine one),\n"
+           "                      full (every candidate), quick (a coarser grid, for runs that\n"
+           "                      test the program rather than the levels)\n"
            "  --use-item N        before the start, unlock shop item N and choose it as the item\n"
            "                      in use (written to the saved progress), so the knife shows it\n";
 }

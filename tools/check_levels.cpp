@@ -6,7 +6,8 @@
 // Each level is played from saved progress that starts at it, in a headless game of its own (its
 // own engine), by the autoplayer exactly as `slingslice --autoplay 1` plays it; that run
 // must win. A second run weighs gold more than distance (a slice is worth 8 units of runway
-// instead of 2) and the larger of the two golds is reported as the most found. The level layouts
+// instead of 2) and tries every candidate pull rather than climbing to the best (a lone rich pull
+// is not missed), and the larger of the two golds is reported as the most found. The level layouts
 // are played as shipped.
 // With --throws, each throw of both runs is listed under its level (for level authors).
 // Output: one line per level, with how many throws of its most-gold run bounce off a side wall;
@@ -63,6 +64,7 @@ std::string PlayLevel(const std::string& assets, const Run& run, int jobs) {
             o.levels = 1;
             o.parallel = jobs;
             o.goldWeight = run.goldWeight;
+            o.everyCandidate = run.goldWeight != AutoPlayer::Options{}.goldWeight;
             AutoPlayer player(exec, reporter, o);
             const auto t0 = std::chrono::steady_clock::now();
             for (int frame = 0; frame < 60 * 600 && player.BeforeFrame(); ++frame) {

@@ -232,7 +232,7 @@ def final_wall(z):
                children=[obj("band", pos=[0, 0.05, -0.52], scale=[1.0, 0.08, 0.05],
                              comps=[mesh("Box", [0.98, 0.82, 0.18], unlit=True)])])
     pieces = []
-    rows, cols = 5, 8
+    rows, cols = 4, 7
     pw, ph = w / cols, h / rows
     greys = [[0.5, 0.52, 0.58], [0.44, 0.46, 0.52], [0.56, 0.58, 0.64]]
     for r in range(rows):

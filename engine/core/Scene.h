@@ -72,10 +72,12 @@ public:
     void NotePhysicsTransformChange() { ++m_physicsTransformChanges; }
     uint64_t LayerChanges() const { return m_layerChanges; }
     void NoteLayerChange() { ++m_layerChanges; }
-    /// Goes up at every change the UI layout may read: a move of a transform it laid out
-    /// (Transform::WatchForUi), an object made, destroyed, reparented, switched on or off, a
-    /// component added, destroyed, enabled or disabled, and the rectangle and canvas settings
-    /// (Component::NoteUiChange). While it stands still, a layout would place nothing anew.
+    /// Goes up at every change the UI layout may read: an object made, destroyed, reparented,
+    /// switched on or off, a component added, destroyed, enabled or disabled, and the rectangle
+    /// and canvas settings (Component::NoteUiChange). While it stands still, a layout would place
+    /// nothing anew. Moves of transforms are not among them: rectangles depend on sizes and
+    /// anchors only, and a UI element moved directly keeps its place at the next layout, which
+    /// reads the move whenever it comes (RectTransform::ApplyLayoutIn).
     uint64_t UiChanges() const { return m_uiChanges; }
     void NoteUiChange() { ++m_uiChanges; }
     /// Every live component, in creation order (entries may be null inside a frame).

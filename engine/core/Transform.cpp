@@ -14,7 +14,6 @@ void Transform::Invalidate() {
         Scene& scene = go->scene();
         scene.NoteTransformChange();
         if (m_physicsWatched) scene.NotePhysicsTransformChange();
-        if (m_uiWatched) scene.NoteUiChange();
     }
     for (Transform* c : m_children)
         c->Invalidate();

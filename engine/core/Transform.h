@@ -72,8 +72,6 @@ public:
     /// Marks this transform as one the physics world reads (a collider's or a body's): its
     /// changes also count in Scene::PhysicsTransformChanges. Stays set for the object's life.
     void WatchForPhysics() { m_physicsWatched = true; }
-    /// The same for the UI layout, which marks what it lays out (Scene::UiChanges).
-    void WatchForUi() { m_uiWatched = true; }
 
 private:
     friend class GameObject;
@@ -89,7 +87,6 @@ private:
     mutable Mat4 m_world{1.0f};
     mutable bool m_worldDirty = true;
     bool m_physicsWatched = false;
-    bool m_uiWatched = false;
     uint64_t m_version = 1;
 };
 

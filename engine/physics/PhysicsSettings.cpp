@@ -13,9 +13,12 @@ namespace {
 
 constexpr int kLayers = Layers::kCount;
 constexpr uint32_t kAll = 0xFFFFFFFFu;
+constexpr int kDefaultSolverIterations = 10;  // Bullet's own
+constexpr int kMaxSolverIterations = 100;
 
 struct State {
     Vec3 gravity{0, -9.81f, 0};
+    int solverIterations = kDefaultSolverIterations;
     std::array<uint32_t, kLayers> masks{};
     uint64_t revision = 1;
     State() { masks.fill(kAll); }
@@ -42,6 +45,7 @@ void ApplyDefaults() {
         Layers::Define(l.index, l.name);
     State& s = S();
     s.gravity = Vec3(0, -9.81f, 0);
+    s.solverIterations = kDefaultSolverIterations;
     s.masks.fill(kAll);
     ++s.revision;
 }
@@ -94,6 +98,16 @@ bool PhysicsSettings::LoadFromText(const std::string& text, const std::string& s
             next.gravity = g;
         else
             warn("\"gravity\" must be [x, y, z]; using (0, -9.81, 0)");
+    }
+
+    if (root.contains("solverIterations")) {
+        const auto& n = root["solverIterations"];
+        if (n.is_number_integer() && n.get<long long>() >= 1 && n.get<long long>() <= kMaxSolverIterations)
+            next.solverIterations = n.get<int>();
+        else
+            warn("\"solverIterations\" must be a whole number from 1 to " +
+                 std::to_string(kMaxSolverIterations) + "; using " +
+                 std::to_string(kDefaultSolverIterations));
     }
 
     // Layer names: start from the engine's own names, then the file's.
@@ -201,6 +215,10 @@ Vec3 PhysicsSettings::Gravity() {
 void PhysicsSettings::SetGravity(const Vec3& g) {
     S().gravity = g;
     ++S().revision;
+}
+
+int PhysicsSettings::SolverIterations() {
+    return S().solverIterations;
 }
 
 bool PhysicsSettings::LayersCollide(int a, int b) {

@@ -136,8 +136,13 @@ struct PhysicsWorld::Impl {
         dispatcher.setNearCallback(&NearCallback);
         // Static colliders are refreshed when they move; everything that moves by itself is active.
         world.setForceUpdateAllAabbs(false);
-        world.setGravity(ToBt(PhysicsSettings::Gravity()));
+        ApplySettings();
         settingsRevision = PhysicsSettings::Revision();
+    }
+
+    void ApplySettings() {
+        world.setGravity(ToBt(PhysicsSettings::Gravity()));
+        world.getSolverInfo().m_numIterations = PhysicsSettings::SolverIterations();
     }
 
     ~Impl() {
@@ -317,6 +322,7 @@ struct PhysicsWorld::Impl {
             body.setAngularVelocity(ToBt(w));
         }
         b.tfVersion = b.go->transform()->Version();
+        b.stepVersion = ~uint64_t{0};
         b.needsRebuild = false;
         if (p) {
             p->needsInsert = false;
@@ -390,7 +396,7 @@ struct PhysicsWorld::Impl {
         const bool settingsChanged = forStep && rev != settingsRevision;
         if (settingsChanged) {
             settingsRevision = rev;
-            world.setGravity(ToBt(PhysicsSettings::Gravity()));
+            ApplySettings();
             for (auto& b : bodies)
                 b->needsRebuild = true;
         }
@@ -450,6 +456,8 @@ struct PhysicsWorld::Impl {
             const Transform* tf = b.go->transform();
             const uint64_t ver = tf->Version();
             if (ver != b.tfVersion) {
+                if (b.followsTransform && body.getActivationState() == ISLAND_SLEEPING)
+                    body.forceActivationState(DISABLE_DEACTIVATION);
                 body.setWorldTransform(PoseOf(tf));
                 if (!b.followsTransform) {
                     body.setInterpolationWorldTransform(body.getWorldTransform());
@@ -515,10 +523,17 @@ struct PhysicsWorld::Impl {
                 b.tfVersion = tf->Version();
             }
             // A body that follows its transform reads as at rest (it only pushes others).
-            if (b.followsTransform)
+            if (b.followsTransform) {
+                // One that stood still through a whole step has no motion left for Bullet to
+                // work out: it sleeps, so the steps skip it (no velocity from its transforms, no
+                // box refreshed), until the sync sees it move and wakes it.
+                if (b.tfVersion == b.stepVersion && body.getActivationState() != ISLAND_SLEEPING)
+                    body.forceActivationState(ISLAND_SLEEPING);
+                b.stepVersion = b.tfVersion;
                 b.rb->StoreVelocity(Vec3(0), Vec3(0));
-            else
+            } else {
                 b.rb->StoreVelocity(FromBt(body.getLinearVelocity()), FromBt(body.getAngularVelocity()));
+            }
         }
     }
 };

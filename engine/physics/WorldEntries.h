@@ -55,7 +55,8 @@ struct BodyEntry {
     uint32_t revision = 0;
     bool followsTransform = false;
     bool needsRebuild = true;
-    uint64_t tfVersion = 0;  // the transform version the body last saw or wrote
+    uint64_t tfVersion = 0;               // the transform version the body last saw or wrote
+    uint64_t stepVersion = ~uint64_t{0};  // a followed body's tfVersion at the last step
 };
 
 }  // namespace detail

@@ -168,7 +168,6 @@ void UiSystem::Visit(Transform* t, const UiRect& parentRect, const Canvas* group
                      std::vector<Item>& out) {
     GameObject* go = t->gameObject();
     if (!go->IsAlive() || !go->ActiveSelf()) return;
-    t->WatchForUi();  // its moves from now on count as layout changes
     // One pass over the components: the first canvas and rectangle, the groups in their order on
     // the object, the first enabled graphic. No list is copied on the way (the walk runs no
     // hooks, so nothing here changes while it runs).

@@ -95,7 +95,7 @@ TEST(CommandLineAutomation, OptionsAreReadAsWritten) {
     EXPECT_EQ(a.stateOut, "end.json");
     EXPECT_EQ(a.memoryEvery, 50);
     EXPECT_EQ(a.jobs, 2);
-    EXPECT_TRUE(a.quickSearch);
+    EXPECT_EQ(a.search, ThrowSearch::Quick);
     EXPECT_EQ(a.useItem, 3);
     EXPECT_FALSE(a.windowed);
     EXPECT_TRUE(Automation(a).Active());
@@ -126,7 +126,7 @@ TEST(CommandLineAutomation, BadOptionsAreRefusedWithOneLine) {
         {{"--script"}, "--script needs a script file"},
         {{"--memory-every", "-5"}, "--memory-every wants"},
         {{"--jobs", "0"}, "--jobs wants a number from 1 to 64"},
-        {{"--search", "fast"}, "--search wants quick or full"},
+        {{"--search", "fast"}, "--search wants climb, full or quick"},
         {{"--use-item", "-1"}, "--use-item wants a shop item id (0 or more)"},
         {{"--use-item", "sword"}, "--use-item wants a shop item id"},
         {{"--script", "a.txt", "--autoplay", "2"}, "--script and --autoplay cannot be used together"},

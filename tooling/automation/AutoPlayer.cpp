@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numeric>
+#include <optional>
 #include <sstream>
 
 #include "engine/core/Engine.h"
@@ -198,38 +199,54 @@ ThrowOutcome AutoPlayer::PlayThrow(const ThrowChoice& choice, ActionExecutor& ex
     return o;
 }
 
-std::vector<ThrowOutcome> AutoPlayer::TryAll(const std::vector<ThrowChoice>& choices, int parallel,
-                                             const std::vector<ThrowChoice>* followUps) {
-    return TryFrom(RunRecord::Current(), ActionExecutor::NextFrame(), choices, parallel, followUps);
+std::vector<ThrowOutcome> AutoPlayer::TryAll(const std::vector<ThrowChoice>& choices, int parallel) {
+    return TryFrom(RunRecord::Current(), ActionExecutor::NextFrame(), choices, parallel);
 }
 
 std::vector<ThrowOutcome> AutoPlayer::TryFrom(const RunRecord& from, int presentFrame,
-                                              const std::vector<ThrowChoice>& choices, int parallel,
-                                              const std::vector<ThrowChoice>* followUps) {
+                                              const std::vector<ThrowChoice>& choices, int parallel) {
+    std::vector<ThrowOutcome> out;
+    for (TriedThrow& t : TryThrows(from, presentFrame, choices, parallel))
+        out.push_back(t.outcome);
+    return out;
+}
+
+std::vector<AutoPlayer::TriedThrow> AutoPlayer::TryThrows(const RunRecord& from, int presentFrame,
+                                                          const std::vector<ThrowChoice>& choices,
+                                                          int parallel) {
+    // Each trial fills its own slot; the runner joins its threads before it returns.
+    std::vector<TriedThrow> tried(choices.size());
     const std::vector<std::string> raw = TrialRunner::Run(
         from, presentFrame, static_cast<int>(choices.size()), parallel, [&](int i) -> std::string {
             ActionExecutor exec;
-            std::vector<ScriptAction> taken;
-            ThrowOutcome o = PlayThrow(choices[static_cast<size_t>(i)], exec, 60 * 30, &taken);
-            if (followUps && o.kind == ThrowOutcome::Kind::Ran) {
-                // Safe: some next throw goes on, or, in the final stage, strikes the target (a
-                // stage reached with a message still due can leave the target out of reach).
-                // The follow-ups start where this trial is: its run's record and this throw.
-                RunRecord after = from;
-                after.actions.insert(after.actions.end(), taken.begin(), taken.end());
-                o.safe = 0;
-                for (const ThrowOutcome& f :
-                     TryFrom(after, ActionExecutor::NextFrame(), *followUps, parallel))
-                    if (f.kind == ThrowOutcome::Kind::Won || (!o.final && f.kind == ThrowOutcome::Kind::Ran))
-                        o.safe = 1;
-            }
+            TriedThrow& t = tried[static_cast<size_t>(i)];
+            const ThrowOutcome o = PlayThrow(choices[static_cast<size_t>(i)], exec, 60 * 30, &t.taken);
+            t.endFrame = ActionExecutor::NextFrame();
             return o.Encode();
         });
-    std::vector<ThrowOutcome> out;
-    out.reserve(raw.size());
-    for (const std::string& r : raw)
-        out.push_back(ThrowOutcome::Decode(r));
-    return out;
+    for (size_t i = 0; i < tried.size(); ++i)
+        tried[i].outcome = ThrowOutcome::Decode(raw[i]);  // a trial that failed reads as Failed
+    return tried;
+}
+
+bool AutoPlayer::SomeFollowUpGoesOn(const RunRecord& from, const TriedThrow& tried,
+                                    const std::vector<ThrowChoice>& followUps, int parallel, int& tries) {
+    RunRecord after = from;
+    after.actions.insert(after.actions.end(), tried.taken.begin(), tried.taken.end());
+    const size_t batch = static_cast<size_t>(std::max(parallel, 1));
+    for (size_t start = 0; start < followUps.size(); start += batch) {
+        const std::vector<ThrowChoice> some(
+            followUps.begin() + static_cast<std::ptrdiff_t>(start),
+            followUps.begin() + static_cast<std::ptrdiff_t>(std::min(start + batch, followUps.size())));
+        tries += static_cast<int>(some.size());
+        // A stage reached with a message still due can leave the target out of reach: in the
+        // final stage only a strike counts.
+        for (const ThrowOutcome& f : TryFrom(after, tried.endFrame, some, parallel))
+            if (f.kind == ThrowOutcome::Kind::Won ||
+                (!tried.outcome.final && f.kind == ThrowOutcome::Kind::Ran))
+                return true;
+    }
+    return false;
 }
 
 double AutoPlayer::Score(const ThrowOutcome& o, float before, int goldBefore, float goldWeight) {
@@ -258,6 +275,20 @@ AutoPlayer::AutoPlayer(ActionExecutor& exec, LevelReporter& reporter, Options op
         m_error = "the start of the run was not recorded (RunRecord::CaptureStart before the first scene)";
 }
 
+// The throws a safety check tries after a run: a coarse grid, straight pulls first and deep before
+// shallow, as those go on most often (the check stops at the first batch with one that does).
+std::vector<ThrowChoice> AutoPlayer::FollowUps() const {
+    Options coarse = m_options;
+    coarse.backStep = 0.2f;
+    coarse.asideSteps = 1;
+    std::vector<ThrowChoice> out = Candidates(coarse);
+    std::stable_sort(out.begin(), out.end(), [](const ThrowChoice& a, const ThrowChoice& b) {
+        const float sa = std::fabs(a.aside), sb = std::fabs(b.aside);
+        return sa != sb ? sa < sb : a.back > b.back;
+    });
+    return out;
+}
+
 ThrowChoice AutoPlayer::Choose(ThrowOutcome* predicted) {
     const uint64_t key = GameProbe::PlayHash();
     if (m_options.remember) {
@@ -274,37 +305,97 @@ ThrowChoice AutoPlayer::Choose(ThrowOutcome* predicted) {
     int tries = 0;
     const float before = PlayerZ();
     const int goldBefore = LevelGold();
-    std::vector<ThrowChoice> cands;
-    for (const ThrowChoice& c : Candidates(m_options)) {
+    // The candidate grid, row by row from the shallowest pull; the pulls no finger can make are
+    // left out.
+    const std::vector<ThrowChoice> grid = Candidates(m_options);
+    const int cols = 2 * std::max(m_options.asideSteps, 0) + 1;
+    const int rows = static_cast<int>(grid.size()) / cols;
+    std::vector<bool> usable(grid.size());
+    for (size_t i = 0; i < grid.size(); ++i) {
         std::vector<ScriptAction> actions;
         std::string why;
-        if (ThrowActions(c, ActionExecutor::NextFrame(), actions, why)) cands.push_back(c);
+        usable[i] = ThrowActions(grid[i], ActionExecutor::NextFrame(), actions, why);
     }
-    const std::vector<ThrowOutcome> outs = TryAll(cands, m_options.parallel);
-    tries += static_cast<int>(cands.size());
+    std::vector<std::optional<TriedThrow>> tried(grid.size());
+    std::vector<double> score(grid.size(), 0);
+    std::vector<size_t> triedOrder;  // grid indices tried, in grid order (ties go to the first)
+    auto tryThese = [&](const std::vector<size_t>& which) {
+        std::vector<ThrowChoice> choices;
+        for (size_t i : which)
+            choices.push_back(grid[i]);
+        std::vector<TriedThrow> got =
+            TryThrows(RunRecord::Current(), ActionExecutor::NextFrame(), choices, m_options.parallel);
+        for (size_t k = 0; k < which.size(); ++k) {
+            const size_t i = which[k];
+            score[i] = Score(got[k].outcome, before, goldBefore, m_options.goldWeight);
+            tried[i] = std::move(got[k]);
+            triedOrder.insert(std::upper_bound(triedOrder.begin(), triedOrder.end(), i), i);
+        }
+        tries += static_cast<int>(which.size());
+    };
+    auto untried = [&](int r, int c, std::vector<size_t>& out) {
+        if (r < 0 || r >= rows || c < 0 || c >= cols) return;
+        const size_t i = static_cast<size_t>(r * cols + c);
+        if (usable[i] && !tried[i] && std::find(out.begin(), out.end(), i) == out.end()) out.push_back(i);
+    };
+    if (m_options.everyCandidate) {
+        std::vector<size_t> all;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                untried(r, c, all);
+        tryThese(all);
+    } else {
+        // Outcomes change smoothly with the pull, with lone peaks a row or a column wide: a
+        // coarse grid (every other depth, the deepest included; straight and both widest
+        // offsets) finds the region, then the search climbs: it tries the untried neighbours of
+        // the best pull so far until the best has none. About a third of the trials of the
+        // whole grid, and the same wins on the shipped levels.
+        std::vector<size_t> coarse;
+        for (int r = 0; r < rows; ++r)
+            if (r % 2 == 0 || r == rows - 1)
+                for (int c : {0, cols / 2, cols - 1})
+                    untried(r, c, coarse);
+        tryThese(coarse);
+        while (!triedOrder.empty()) {
+            size_t best = triedOrder.front();
+            for (size_t i : triedOrder)
+                if (score[i] > score[best]) best = i;
+            std::vector<size_t> next;
+            const int br = static_cast<int>(best) / cols, bc = static_cast<int>(best) % cols;
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dc = -1; dc <= 1; ++dc)
+                    untried(br + dr, bc + dc, next);
+            if (next.empty()) break;
+            tryThese(next);
+        }
+    }
+    // The tried pulls, best first (ties in grid order).
+    std::vector<ThrowChoice> cands;
+    std::vector<ThrowOutcome> outs;
+    std::vector<const TriedThrow*> triedOf;
+    for (size_t i : triedOrder) {
+        cands.push_back(grid[i]);
+        outs.push_back(tried[i]->outcome);
+        triedOf.push_back(&*tried[i]);
+    }
     std::vector<size_t> order(cands.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return Score(outs[a], before, goldBefore, m_options.goldWeight) >
-               Score(outs[b], before, goldBefore, m_options.goldWeight);
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return score[triedOrder[a]] > score[triedOrder[b]]; });
+    const size_t usableCount = static_cast<size_t>(std::count(usable.begin(), usable.end(), true));
     size_t pick = order.empty() ? 0 : order[0];
     ThrowOutcome result = outs.empty() ? ThrowOutcome{} : outs[pick];
     if (!outs.empty() && result.kind == ThrowOutcome::Kind::Ran && m_options.safetyChecks > 0) {
-        Options coarse = m_options;
-        coarse.backStep = 0.2f;
-        coarse.asideSteps = 1;
-        const std::vector<ThrowChoice> followUps = Candidates(coarse);
+        const std::vector<ThrowChoice> followUps = FollowUps();
         int checked = 0;
         for (size_t idx : order) {
             if (outs[idx].kind != ThrowOutcome::Kind::Ran || checked >= m_options.safetyChecks) break;
             ++checked;
-            const ThrowOutcome checkedOutcome = TryAll({cands[idx]}, m_options.parallel, &followUps)[0];
-            tries +=
-                1 + (checkedOutcome.kind == ThrowOutcome::Kind::Ran ? static_cast<int>(followUps.size()) : 0);
-            if (checkedOutcome.safe == 1) {
+            if (SomeFollowUpGoesOn(RunRecord::Current(), *triedOf[idx], followUps, m_options.parallel,
+                                   tries)) {
                 pick = idx;
-                result = checkedOutcome;
+                result = outs[idx];
+                result.safe = 1;
                 break;
             }
         }
@@ -319,7 +410,7 @@ ThrowChoice AutoPlayer::Choose(ThrowOutcome* predicted) {
             "AUTOPLAY: level %d: pull back %.2f, aside %.2f: %s (gold %d, z %.2f%s); %zu candidates, "
             "%d tries, %.2f s",
             LevelMgr::Instance().LogLevel(), choice.back, choice.aside, result.KindText(), result.gold,
-            result.z, result.final ? ", final stage" : "", cands.size(), tries, secs);
+            result.z, result.final ? ", final stage" : "", usableCount, tries, secs);
         engine::Log::Info(buf);
     }
     m_tries += tries;

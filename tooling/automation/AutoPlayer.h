@@ -60,6 +60,9 @@ public:
         float backMin = 0.7f;
         float backStep = 0.1f;
         int asideSteps = 3;
+        /// Try every candidate instead of climbing from a coarse grid to the best (about three
+        /// times the trials; for a search that must not miss a lone best pull).
+        bool everyCandidate = false;
         /// Runs checked for safety, best first, before taking one that is not known safe.
         int safetyChecks = 4;
         /// Prefer gold over distance (the level check's setting): a slice is worth this much
@@ -111,13 +114,24 @@ public:
     static ThrowOutcome PlayThrow(const ThrowChoice& choice, ActionExecutor& exec, int maxFrames = 60 * 30,
                                   std::vector<ScriptAction>* taken = nullptr);
     /// Plays each choice on a game rebuilt from the current engine's run, `parallel` at a time.
-    /// With `followUps`, each trial that ends in a run also tries those from there.
-    static std::vector<ThrowOutcome> TryAll(const std::vector<ThrowChoice>& choices, int parallel,
-                                            const std::vector<ThrowChoice>* followUps = nullptr);
+    static std::vector<ThrowOutcome> TryAll(const std::vector<ThrowChoice>& choices, int parallel);
     /// TryAll on the run of `from`, at `presentFrame`.
     static std::vector<ThrowOutcome> TryFrom(const RunRecord& from, int presentFrame,
-                                             const std::vector<ThrowChoice>& choices, int parallel,
-                                             const std::vector<ThrowChoice>* followUps = nullptr);
+                                             const std::vector<ThrowChoice>& choices, int parallel);
+    /// A throw tried on a rebuilt game: its outcome, and where it left that game (the actions it
+    /// took and the frame after its outcome), so that later trials can start from there.
+    struct TriedThrow {
+        ThrowOutcome outcome;
+        std::vector<ScriptAction> taken;
+        int endFrame = 0;
+    };
+    static std::vector<TriedThrow> TryThrows(const RunRecord& from, int presentFrame,
+                                             const std::vector<ThrowChoice>& choices, int parallel);
+    /// Whether, after `tried` (a run, from `from`), some of `followUps` goes on: wins or, before
+    /// the final stage, runs. They are tried `parallel` at a time in their order, and the search
+    /// stops after the first batch that has one; `tries` counts the trials.
+    static bool SomeFollowUpGoesOn(const RunRecord& from, const TriedThrow& tried,
+                                   const std::vector<ThrowChoice>& followUps, int parallel, int& tries);
     /// Higher is better; `before` is the player's z before the throw.
     static double Score(const ThrowOutcome& o, float before, int goldBefore, float goldWeight);
 
@@ -125,6 +139,7 @@ public:
     ThrowChoice Choose(ThrowOutcome* predicted = nullptr);
 
 private:
+    std::vector<ThrowChoice> FollowUps() const;
     bool PressWhenReady(const std::string& path);
     /// Takes an action in the game and notes it in the run's record.
     bool Act(const ScriptAction& action, std::string& error);

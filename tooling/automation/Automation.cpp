@@ -65,6 +65,18 @@ bool CanWriteStateFile(const std::string& path, std::string& error) {
     return true;
 }
 
+const char* SearchName(ThrowSearch s) {
+    switch (s) {
+        case ThrowSearch::Climb:
+            return "climb";
+        case ThrowSearch::Full:
+            return "full";
+        case ThrowSearch::Quick:
+            return "quick";
+    }
+    return "climb";
+}
+
 }  // namespace
 
 long Automation::ResidentKb() {
@@ -122,7 +134,9 @@ bool Automation::Prepare(engine::Engine& eng, const std::string& dataDir, std::s
         if (!m_o.windowed) {
             // The first scene loads after this: what the trials rebuild the run from.
             RunRecord::CaptureStart();
-            AutoPlayer::Options po = m_o.quickSearch ? AutoPlayer::Options::Quick() : AutoPlayer::Options{};
+            AutoPlayer::Options po =
+                m_o.search == ThrowSearch::Quick ? AutoPlayer::Options::Quick() : AutoPlayer::Options{};
+            po.everyCandidate = m_o.search == ThrowSearch::Full;
             po.levels = m_o.autoplay;
             po.parallel = m_o.jobs;
             m_player = std::make_unique<AutoPlayer>(m_exec, *m_reporter, po);
@@ -170,7 +184,7 @@ bool Automation::StartPlanner(engine::Engine& eng, const std::string& program, c
         "--assets",   assetsDir,
         "--size",     std::to_string(eng.ScreenWidth()) + "x" + std::to_string(eng.ScreenHeight()),
         "--jobs",     std::to_string(m_o.jobs),
-        "--search",   m_o.quickSearch ? "quick" : "full"};
+        "--search",   SearchName(m_o.search)};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());

@@ -85,6 +85,7 @@ TEST(PhysicsSettingsTest, GameTableFollowsTheAuthorsGuide) {
         EXPECT_EQ(PhysicsSettings::LayersCollide(L(c.b), L(c.a)), c.meet);
     }
     EXPECT_EQ(PhysicsSettings::Gravity(), Vec3(0, -9.81f, 0));
+    EXPECT_EQ(PhysicsSettings::SolverIterations(), 5);
     PhysicsSettings::ResetToDefaults();
     Layers::ResetToDefaults();
 }
@@ -94,11 +95,13 @@ TEST(PhysicsSettingsTest, RowsMustAgreeAndStarMeansEveryLayer) {
     LogCapture capture;
     EXPECT_TRUE(PhysicsSettings::LoadFromText(R"({
         "gravity": [0, -5, 1],
+        "solverIterations": 3,
         "layers": {"8": "A", "9": "B", "10": "C"},
         "collisions": {"A": ["B", "C"], "B": "*", "C": ["B"]}
     })",
                                               "test"));
     EXPECT_EQ(PhysicsSettings::Gravity(), Vec3(0, -5, 1));
+    EXPECT_EQ(PhysicsSettings::SolverIterations(), 3);
     EXPECT_TRUE(PhysicsSettings::LayersCollide(8, 9));    // A lists B, B meets all
     EXPECT_FALSE(PhysicsSettings::LayersCollide(8, 10));  // A lists C, C does not list A
     EXPECT_FALSE(PhysicsSettings::LayersCollide(8, 8));
@@ -126,6 +129,10 @@ TEST(PhysicsSettingsTest, BadFilesAreLoggedAndGiveSafeDefaults) {
         {"not json", "{ \"gravity\": [0, -1", "not a JSON object", true},
         {"not an object", "[1, 2, 3]", "not a JSON object", true},
         {"bad gravity", R"({"gravity": [0, "down", 0]})", "\"gravity\" must be [x, y, z]", false},
+        {"no solver passes", R"({"solverIterations": 0})", "\"solverIterations\" must be a whole number",
+         false},
+        {"too many passes", R"({"solverIterations": 1000})", "from 1 to 100; using 10", false},
+        {"half a pass", R"({"solverIterations": 2.5})", "\"solverIterations\" must be a whole number", false},
         {"bad index", R"({"layers": {"40": "Far", "x": "Y"}})", "is not a layer index", false},
         {"duplicate name", R"({"layers": {"8": "Same", "9": "Same"}})", "is already layer 8", false},
         {"unknown row", R"({"collisions": {"Nowhere": []}})", "unknown layer \"Nowhere\"", false},
@@ -149,6 +156,7 @@ TEST(PhysicsSettingsTest, BadFilesAreLoggedAndGiveSafeDefaults) {
         EXPECT_TRUE(capture.Contains(level, c.message));
         EXPECT_TRUE(capture.Contains(level, path));
         EXPECT_EQ(PhysicsSettings::Gravity(), Vec3(0, -9.81f, 0));
+        EXPECT_EQ(PhysicsSettings::SolverIterations(), 10);
         for (int a : {0, 8, 13, 31}) {
             for (int b : {0, 9, 19, 31}) {
                 EXPECT_TRUE(PhysicsSettings::LayersCollide(a, b));

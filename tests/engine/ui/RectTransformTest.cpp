@@ -141,6 +141,17 @@ TEST_F(UiTest, EveryLayoutChangeShowsAtTheNextFrame) {
          {850, 1060},
          {40, 40}},
         {"the screen grows", [&] { eng->SetScreenSize(1080, 1920); }, {1120, 1540}, {40, 40}},
+        // A move by hand needs no layout; the next one, for another change, keeps it.
+        {"the mark is moved by hand",
+         [&] { mark->transform()->SetLocalPosition(mark->transform()->LocalPosition() + Vec3(-20, 0, 0)); },
+         {1080, 1540},
+         {40, 40}},
+        {"then the panel grows",
+         [&] {
+             panel->SetSizeDelta({700, 700});
+         },
+         {1180, 1640},
+         {40, 40}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);

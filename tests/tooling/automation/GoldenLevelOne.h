@@ -13,7 +13,13 @@ namespace golden {
 // Moved again when the trigger contacts stopped updating Bullet's broadphase after each step: the
 // physics meets the same pairs in another order, so the falling pieces land a little apart; the
 // level plays the same (won, same frame, same gold).
-inline constexpr const char* kLevelOneHash = "db1d9a0741eb5285";
+// Moved again when the physics let bodies that follow their transforms sleep while they stand
+// still, and solved contacts in five passes instead of ten (the physics settings): Bullet's
+// broadphase and solver see the burst pieces another way, so they land apart again; the level
+// plays the same (won, same frame, same gold: no piece meets the knife or the player).
+// Moved again when the final wall broke into 28 blocks instead of 40 bricks (the same wall, four
+// rows of seven): fewer pieces pile up; the level plays the same (won, same frame, same gold).
+inline constexpr const char* kLevelOneHash = "f7a94dd3a42dc94b";
 inline constexpr uint64_t kLevelOneFrame = 1379;
 inline constexpr const char* kLevelOneRecording = SLINGSLICE_FIXTURES_DIR "/golden/level1_autoplay.txt";
 
