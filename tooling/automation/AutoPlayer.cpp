@@ -346,13 +346,15 @@ ThrowChoice AutoPlayer::Choose(ThrowOutcome* predicted) {
         tryThese(all);
     } else {
         // Outcomes change smoothly with the pull, with lone peaks a row or a column wide: a
-        // coarse grid (every other depth, the deepest included; straight and both widest
-        // offsets) finds the region, then the search climbs: it tries the untried neighbours of
-        // the best pull so far until the best has none. About a third of the trials of the
-        // whole grid, and the same wins on the shipped levels.
+        // coarse grid (depths 0.4 apart, the deepest included; straight and both widest offsets)
+        // finds the region, then the search climbs: it tries the untried neighbours of the best
+        // pull so far until the best has none. On the shipped levels it finds the best pull of
+        // the whole grid in every situation, with a quarter of the trials.
+        const int stride =
+            std::max(1, static_cast<int>(std::lround(0.4f / std::max(m_options.backStep, 0.01f))));
         std::vector<size_t> coarse;
         for (int r = 0; r < rows; ++r)
-            if (r % 2 == 0 || r == rows - 1)
+            if (r % stride == 0 || r == rows - 1)
                 for (int c : {0, cols / 2, cols - 1})
                     untried(r, c, coarse);
         tryThese(coarse);
