@@ -220,7 +220,10 @@ int main(int argc, char** argv) {
                          error.c_str());
             return 1;
         }
-        auto backend = platform->CreateRenderBackend(&error);
+        // The linked shader programs are kept for the next start: loaded whole, they spare the
+        // driver's shader compiler (and, on Mesa, the built-in library it keeps for the run).
+        const std::string cacheDir = ResolveCacheDir([](const char* n) { return std::getenv(n); });
+        auto backend = platform->CreateRenderBackend(&error, cacheDir.empty() ? "" : cacheDir + "/programs");
         if (!backend) {
             std::fprintf(stderr, "slingslice: cannot draw in the window: %s\n", error.c_str());
             return 1;

@@ -30,6 +30,15 @@ std::string ResolveDataDir(const std::string& option, const std::function<const 
     return chosen;
 }
 
+std::string ResolveCacheDir(const std::function<const char*(const char*)>& getenv) {
+    if (const char* v = getenv("SLINGSLICE_CACHE_DIR")) return v;
+    const char* xdg = getenv("XDG_CACHE_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/slingslice";
+    const char* home = getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.cache/slingslice";
+    return "";
+}
+
 std::string FindAssetsDir(const std::string& option, const std::string& programDir, std::string* error) {
     namespace fs = std::filesystem;
     std::error_code ec;

@@ -1,6 +1,6 @@
-// The two folders a program of the engine needs, found the same way on every machine: where its
-// saved data goes and where its resources are. The desktop program and the tools call them with
-// what their command lines were given.
+// The folders a program of the engine needs, found the same way on every machine: where its saved
+// data goes, where it may keep a cache, and where its resources are. The desktop program and the tools call
+// them with what their command lines were given.
 #pragma once
 
 #include <functional>
@@ -14,6 +14,12 @@ namespace engine {
 /// names the folder. `getenv` reads the environment (tests pass their own).
 std::string ResolveDataDir(const std::string& option, const std::function<const char*(const char*)>& getenv,
                            std::string* warning = nullptr);
+
+/// The cache folder, for what the program can make again but keeps to start faster and smaller
+/// (its linked GL programs): $SLINGSLICE_CACHE_DIR when set (set empty: no cache), else
+/// $XDG_CACHE_HOME/slingslice (an absolute XDG_CACHE_HOME only), else $HOME/.cache/slingslice (an
+/// absolute HOME only), else "" (no cache).
+std::string ResolveCacheDir(const std::function<const char*(const char*)>& getenv);
 
 /// The resource root: `option` when given (it must be a folder, else `error` is set and "" is
 /// returned); otherwise the first existing "assets" folder beside the program or in one of its

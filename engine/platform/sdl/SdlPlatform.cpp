@@ -166,10 +166,11 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowOptions& o, std::st
 SdlPlatform::SdlPlatform(std::unique_ptr<Impl> impl) : m(std::move(impl)) {}
 SdlPlatform::~SdlPlatform() = default;
 
-std::unique_ptr<RenderBackend> SdlPlatform::CreateRenderBackend(std::string* error) {
+std::unique_ptr<RenderBackend> SdlPlatform::CreateRenderBackend(std::string* error,
+                                                                const std::string& programFolder) {
     SDL_GL_MakeCurrent(m->window, m->context);
     auto getProc = [](const char* name) -> void* { return SDL_GL_GetProcAddress(name); };
-    return GlRenderer::Create(getProc, m->es, error);
+    return GlRenderer::Create(getProc, m->es, error, programFolder);
 }
 
 bool SdlPlatform::VsyncActive() const {

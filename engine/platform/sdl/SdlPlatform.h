@@ -44,8 +44,10 @@ public:
     void Present(Engine& engine) override;
     bool Draws() const override { return true; }
 
-    /// The OpenGL renderer for this window's context, or nullptr with `error` set.
-    std::unique_ptr<RenderBackend> CreateRenderBackend(std::string* error);
+    /// The OpenGL renderer for this window's context, or nullptr with `error` set. With a
+    /// `programFolder`, its linked programs are kept there for the next run.
+    std::unique_ptr<RenderBackend> CreateRenderBackend(std::string* error,
+                                                       const std::string& programFolder = "");
 
     bool VsyncActive() const;
     /// Frames a second Present() holds to now (0: it does not wait).

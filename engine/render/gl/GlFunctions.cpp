@@ -4,6 +4,7 @@ namespace engine::gl {
 
 #define SLINGSLICE_GL_DEFINE(type, name) type name = nullptr;
 SLINGSLICE_GL_FUNCTIONS(SLINGSLICE_GL_DEFINE)
+SLINGSLICE_GL_OPTIONAL_FUNCTIONS(SLINGSLICE_GL_DEFINE)
 #undef SLINGSLICE_GL_DEFINE
 
 bool LoadFunctions(GetProcAddress getProc, const char** missing) {
@@ -15,6 +16,9 @@ bool LoadFunctions(GetProcAddress getProc, const char** missing) {
     }
     SLINGSLICE_GL_FUNCTIONS(SLINGSLICE_GL_LOAD)
 #undef SLINGSLICE_GL_LOAD
+#define SLINGSLICE_GL_LOAD_OPTIONAL(type, name) name = reinterpret_cast<type>(getProc(#name));
+    SLINGSLICE_GL_OPTIONAL_FUNCTIONS(SLINGSLICE_GL_LOAD_OPTIONAL)
+#undef SLINGSLICE_GL_LOAD_OPTIONAL
     return true;
 }
 

@@ -82,15 +82,23 @@
     X(PFNGLREADPIXELSPROC, glReadPixels)                             \
     X(PFNGLFINISHPROC, glFinish)
 
+// Entry points some contexts lack (WebGL 2 hands out no program binaries): null when absent.
+#define SLINGSLICE_GL_OPTIONAL_FUNCTIONS(X)          \
+    X(PFNGLGETPROGRAMBINARYPROC, glGetProgramBinary) \
+    X(PFNGLPROGRAMBINARYPROC, glProgramBinary)       \
+    X(PFNGLPROGRAMPARAMETERIPROC, glProgramParameteri)
+
 namespace engine::gl {
 
 #define SLINGSLICE_GL_DECLARE(type, name) extern type name;
 SLINGSLICE_GL_FUNCTIONS(SLINGSLICE_GL_DECLARE)
+SLINGSLICE_GL_OPTIONAL_FUNCTIONS(SLINGSLICE_GL_DECLARE)
 #undef SLINGSLICE_GL_DECLARE
 
 using GetProcAddress = void* (*)(const char* name);
 
 /// Loads every entry point; false (with the first missing name in `missing`) when one is absent.
+/// The optional ones are loaded where there are, left null elsewhere.
 bool LoadFunctions(GetProcAddress getProc, const char** missing);
 
 }  // namespace engine::gl

@@ -1,5 +1,7 @@
 #include "engine/render/gl/GlProgram.h"
 
+#include "engine/render/gl/GlProgramCache.h"
+
 namespace engine::gl {
 
 GLint Program::U(const char* name) {
@@ -32,7 +34,9 @@ GLuint CompileShader(GLenum type, const std::string& source, std::string* error)
 }  // namespace
 
 bool BuildProgram(Program& p, const std::string& versionLine, const char* vs, const char* fs,
-                  const char* name, std::string* error) {
+                  const char* name, std::string* error, GlProgramCache* cache) {
+    const uint64_t key = cache ? cache->Key(versionLine, vs, fs) : 0;
+    if (cache && cache->Load(p, name, key)) return true;
     std::string err;
     const GLuint v = CompileShader(GL_VERTEX_SHADER, versionLine + vs, &err);
     if (!v) {
@@ -46,6 +50,7 @@ bool BuildProgram(Program& p, const std::string& versionLine, const char* vs, co
         return false;
     }
     p.id = glCreateProgram();
+    if (cache) cache->MarkRetrievable(p);
     glAttachShader(p.id, v);
     glAttachShader(p.id, f);
     glLinkProgram(p.id);
@@ -59,6 +64,7 @@ bool BuildProgram(Program& p, const std::string& versionLine, const char* vs, co
         if (error) *error = std::string(name) + " program: " + log;
         return false;
     }
+    if (cache) cache->Store(p, name, key);
     return true;
 }
 

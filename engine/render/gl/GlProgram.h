@@ -17,10 +17,14 @@ struct Program {
     GLint U(const char* name);
 };
 
+class GlProgramCache;
+
 /// Compiles and links `vs` and `fs` with `versionLine` before each into `p`. False with `error`
-/// set ("<name> vertex shader: <log>", fragment shader, program) when a step fails.
+/// set ("<name> vertex shader: <log>", fragment shader, program) when a step fails. With a
+/// `cache`, the program stored there under `name` for these sources is taken instead, and a
+/// program compiled here is stored.
 bool BuildProgram(Program& p, const std::string& versionLine, const char* vs, const char* fs,
-                  const char* name, std::string* error);
+                  const char* name, std::string* error, GlProgramCache* cache = nullptr);
 /// Deletes the program if it was made.
 void DeleteProgram(Program& p);
 

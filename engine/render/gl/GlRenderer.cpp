@@ -8,6 +8,7 @@
 #include "engine/render/RenderFrame.h"
 #include "engine/render/gl/GlDrawContext.h"
 #include "engine/render/gl/GlFunctions.h"
+#include "engine/render/gl/GlProgramCache.h"
 #include "engine/render/gl/GlScenePass.h"
 #include "engine/render/gl/GlShadowPass.h"
 #include "engine/render/gl/GlSkyPass.h"
@@ -21,8 +22,10 @@ using namespace engine::gl;
 // then the UI; the passes share the GPU copies, the instance buffer and the draw counts.
 struct GlRenderer::Impl {
     bool es = false;
-    bool contextGone = false;  // the names below died with the context: neither used nor deleted
-    int errorsReported = 0;    // frames with an OpenGL error logged (the first few only)
+    bool contextGone = false;   // the names below died with the context: neither used nor deleted
+    int errorsReported = 0;     // frames with an OpenGL error logged (the first few only)
+    std::string programFolder;  // where linked programs are kept between runs ("": nowhere)
+    GlProgramCache programs;
     GlDrawContext ctx;
     GlShadowPass shadow;
     GlScenePass scene;
@@ -46,15 +49,17 @@ GlRenderer::Impl::~Impl() {
 
 bool GlRenderer::Impl::Init(std::string* error) {
     const std::string version = es ? "#version 300 es\n" : "#version 330 core\n";
-    if (!scene.Init(version, error) || !shadow.Init(version, error)) return false;
+    programs.Open(programFolder, es);
+    if (!scene.Init(version, error, &programs) || !shadow.Init(version, error, &programs)) return false;
     ctx.instances.Init();
     sky.Init();
-    return ui.Init(version, error);
+    return ui.Init(version, error, &programs);
 }
 
 // ---- GlRenderer ------------------------------------------------------------------------------------
 
-std::unique_ptr<GlRenderer> GlRenderer::Create(GetProcAddress getProc, bool es, std::string* error) {
+std::unique_ptr<GlRenderer> GlRenderer::Create(GetProcAddress getProc, bool es, std::string* error,
+                                               const std::string& programFolder) {
     const char* missing = nullptr;
     if (!gl::LoadFunctions(getProc, &missing)) {
         if (error) *error = std::string("OpenGL entry point missing: ") + (missing ? missing : "?");
@@ -62,6 +67,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(GetProcAddress getProc, bool es, 
     }
     auto impl = std::make_unique<Impl>();
     impl->es = es;
+    impl->programFolder = programFolder;
     if (!impl->Init(error)) return nullptr;
     if (const char* env = std::getenv("SLINGSLICE_SHADOW_MAP"))
         impl->shadow.SetRequest(std::clamp(std::atoi(env), 0, 8192));
@@ -93,6 +99,10 @@ std::string GlRenderer::MemoryReport() const {
            ", per-frame buffers " + mib(streamBytes);
 }
 
+int GlRenderer::ProgramsLoaded() const {
+    return m->programs.Loaded();
+}
+
 int GlRenderer::ShadowMapSize() const {
     return m->shadow.Size();
 }
@@ -105,6 +115,7 @@ bool GlRenderer::RecreateAfterContextLoss(std::string* error) {
     m->contextGone = true;
     auto fresh = std::make_unique<Impl>();
     fresh->es = m->es;
+    fresh->programFolder = m->programFolder;
     fresh->shadow.SetRequest(m->shadow.Request());
     if (!fresh->Init(error)) return false;
     m = std::move(fresh);

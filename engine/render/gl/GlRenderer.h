@@ -27,8 +27,10 @@ public:
     using GetProcAddress = void* (*)(const char* name);
 
     /// A renderer on the current context (`es`: an OpenGL ES 3 context), or nullptr with
-    /// `error` set when entry points are missing or the shaders do not build.
-    static std::unique_ptr<GlRenderer> Create(GetProcAddress getProc, bool es, std::string* error);
+    /// `error` set when entry points are missing or the shaders do not build. With a
+    /// `programFolder`, the linked programs are kept there between runs (see GlProgramCache).
+    static std::unique_ptr<GlRenderer> Create(GetProcAddress getProc, bool es, std::string* error,
+                                              const std::string& programFolder = "");
     ~GlRenderer() override;
 
     void DrawFrame(const RenderFrame& frame, const UiDrawList& ui) override;
@@ -40,6 +42,8 @@ public:
     std::string Describe() const;
     /// Shadow map edge in texels used by the last frame (0: none).
     int ShadowMapSize() const;
+    /// Programs taken from the program folder instead of compiled, since the last (re)build.
+    int ProgramsLoaded() const;
     /// What the renderer holds in GL objects now (their data as the driver keeps it: on a
     /// software rasteriser, in the process's memory), as one line of text.
     std::string MemoryReport() const;

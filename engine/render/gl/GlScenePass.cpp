@@ -10,9 +10,9 @@
 
 namespace engine::gl {
 
-bool GlScenePass::Init(const std::string& versionLine, std::string* error) {
-    if (!BuildProgram(mesh, versionLine, shaders::kMeshVs, shaders::kMeshFs, "mesh", error) ||
-        !BuildProgram(line, versionLine, shaders::kLineVs, shaders::kLineFs, "line", error))
+bool GlScenePass::Init(const std::string& versionLine, std::string* error, GlProgramCache* cache) {
+    if (!BuildProgram(mesh, versionLine, shaders::kMeshVs, shaders::kMeshFs, "mesh", error, cache) ||
+        !BuildProgram(line, versionLine, shaders::kLineVs, shaders::kLineFs, "line", error, cache))
         return false;
     glGenVertexArrays(1, &lineVao);
     glGenBuffers(1, &lineVbo);

@@ -23,7 +23,7 @@ struct GlDrawContext;
 
 class GlScenePass {
 public:
-    bool Init(const std::string& versionLine, std::string* error);
+    bool Init(const std::string& versionLine, std::string* error, GlProgramCache* cache = nullptr);
     void Destroy();
 
     /// Takes the frame's view, fog and light; `shadowMap` 0 draws without shadows.

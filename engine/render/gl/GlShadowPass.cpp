@@ -14,8 +14,8 @@
 
 namespace engine::gl {
 
-bool GlShadowPass::Init(const std::string& versionLine, std::string* error) {
-    if (!BuildProgram(depth, versionLine, shaders::kDepthVs, shaders::kDepthFs, "shadow", error))
+bool GlShadowPass::Init(const std::string& versionLine, std::string* error, GlProgramCache* cache) {
+    if (!BuildProgram(depth, versionLine, shaders::kDepthVs, shaders::kDepthFs, "shadow", error, cache))
         return false;
     // The far plane over the whole map, laid out as a mesh is (see GlGpuCache), so that the
     // driver draws it with the casters' vertex shader.

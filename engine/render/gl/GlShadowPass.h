@@ -35,7 +35,7 @@ public:
         std::array<int, 4> rect{};
     };
 
-    bool Init(const std::string& versionLine, std::string* error);
+    bool Init(const std::string& versionLine, std::string* error, GlProgramCache* cache = nullptr);
     void Destroy();
 
     /// -1: the size follows the screen, 0: no shadows, else this many texels a side.

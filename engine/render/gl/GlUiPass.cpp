@@ -11,8 +11,8 @@
 
 namespace engine::gl {
 
-bool GlUiPass::Init(const std::string& versionLine, std::string* error) {
-    if (!BuildProgram(ui, versionLine, shaders::kUiVs, shaders::kUiFs, "ui", error)) return false;
+bool GlUiPass::Init(const std::string& versionLine, std::string* error, GlProgramCache* cache) {
+    if (!BuildProgram(ui, versionLine, shaders::kUiVs, shaders::kUiFs, "ui", error, cache)) return false;
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
     glBindVertexArray(vao);

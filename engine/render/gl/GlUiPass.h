@@ -21,7 +21,7 @@ struct GlDrawContext;
 
 class GlUiPass {
 public:
-    bool Init(const std::string& versionLine, std::string* error);
+    bool Init(const std::string& versionLine, std::string* error, GlProgramCache* cache = nullptr);
     void Destroy();
     void Draw(int width, int height, const UiDrawList& list, GlDrawContext& ctx);
     size_t CapacityBytes() const { return capacity; }

@@ -41,6 +41,30 @@ TEST(ProgramFolders, DataFolderComesFromTheOptionThenTheEnvironment) {
     EXPECT_EQ(warning, "");
 }
 
+TEST(ProgramFolders, CacheFolderComesFromTheEnvironmentOrIsNone) {
+    struct Case {
+        std::map<std::string, std::string> env;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {{{"HOME", "/home/u"}}, "/home/u/.cache/slingslice"},
+        {{{"HOME", "/home/u"}, {"XDG_CACHE_HOME", "rel"}}, "/home/u/.cache/slingslice"},
+        {{{"HOME", "/home/u"}, {"XDG_CACHE_HOME", "/xdg"}}, "/xdg/slingslice"},
+        {{{"HOME", "/home/u"}, {"SLINGSLICE_CACHE_DIR", "/c"}}, "/c"},
+        {{{"HOME", "/home/u"}, {"SLINGSLICE_CACHE_DIR", ""}}, ""},  // set empty: no cache
+        {{{"HOME", "rel/home"}}, ""},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        auto get = [&c](const char* n) -> const char* {
+            auto it = c.env.find(n);
+            return it == c.env.end() ? nullptr : it->second.c_str();
+        };
+        EXPECT_EQ(ResolveCacheDir(get), c.folder);
+    }
+}
+
 TEST(ProgramFolders, AssetsAreFoundBesideOrAboveTheProgram) {
     namespace fs = std::filesystem;
     TempDir tmp;

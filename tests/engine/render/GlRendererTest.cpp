@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/assets/Texture.h"
@@ -20,6 +22,7 @@
 #include "engine/render/gl/GlRenderer.h"
 #include "support/EngineFixture.h"
 #include "support/ExpectLog.h"
+#include "support/TempDir.h"
 
 using namespace engine;
 
@@ -293,6 +296,57 @@ TEST_P(GlRendererTest, DrawsTheSamePictureWithItsObjectsMadeAgain) {
     Draw();
     EXPECT_TRUE(pixels == before) << "the picture changed after the objects were made again";
     EXPECT_GT(AtWorld({0, 0.5f, 0}).r, 150) << "the box is drawn";
+}
+
+TEST_P(GlRendererTest, ProgramsKeptInAFolderDrawTheSamePictureNextTime) {
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform()->SetPosition(Vec3(0, -1, 0));
+    ground->AddComponent<MeshRenderer>(PrimitiveShape::Plane, Color(0.8f, 0.9f, 1));
+    Box({0, 0.5f, 0}, Color(1, 0.4f, 0.2f));
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles(Vec3(60, 20, 0));
+    sun->AddComponent<DirectionalLight>()->SetShadowStrength(1.0f);
+    auto* line = GameObject::Create("Line")->AddComponent<LineRenderer>();
+    line->SetPositions({{-2, -0.5f, -2}, {2, -0.5f, -2}});
+    line->SetWidth(0.2f);
+    camera->transform()->SetPosition(Vec3(0, 4, -6));
+    camera->transform()->LookAt(Vec3(0, -1, 0));
+    CurrentUiDrawList().quads = {
+        UiQuad{Vec2(10, 10), Vec2(60, 60), Vec2(0, 0), Vec2(1, 1), Color(0, 1, 0, 1)}};
+    TempDir dir;
+    // A renderer of its own on the window's context, its programs kept in `dir`: how many it
+    // loaded from there, and what it drew.
+    auto drawWithFolder = [&](std::vector<uint8_t>& out) {
+        std::string error;
+        auto backend = platform->CreateRenderBackend(&error, dir.Path());
+        EXPECT_NE(backend, nullptr) << error;
+        if (!backend) return -1;
+        backend->DrawFrame(RenderSystem::BuildFrame(), CurrentUiDrawList());
+        int rw = 0, rh = 0;
+        EXPECT_TRUE(backend->ReadPixels(rw, rh, out));
+        return static_cast<GlRenderer*>(backend.get())->ProgramsLoaded();
+    };
+    std::vector<uint8_t> compiled, loaded, mended;
+    EXPECT_EQ(drawWithFolder(compiled), 0);
+    std::string meshFile;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        if (e.path().filename().string().rfind("mesh", 0) == 0) meshFile = e.path().string();
+    if (meshFile.empty()) GTEST_SKIP() << "this context hands out no program binaries";
+    EXPECT_EQ(drawWithFolder(loaded), 4);
+    EXPECT_TRUE(loaded == compiled) << "a loaded program draws otherwise than the compiled one";
+    {
+        std::fstream f(meshFile, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekg(40);
+        const char was = static_cast<char>(f.get());
+        f.seekp(40);
+        f.put(static_cast<char>(was ^ 0x5a));
+    }
+    int fromFolder = 0;
+    EXPECT_LOGGED(LogLevel::Warning, "is damaged; its shaders are compiled again",
+                  fromFolder = drawWithFolder(mended));
+    EXPECT_EQ(fromFolder, 3);
+    EXPECT_TRUE(mended == compiled);
+    EXPECT_EQ(drawWithFolder(mended), 4) << "the damaged program was stored again";
 }
 
 TEST_P(GlRendererTest, ATextureBeyondTheGpuLimitIsRefusedOnceWithItsPathAndSize) {
