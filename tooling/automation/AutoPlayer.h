@@ -141,6 +141,16 @@ public:
 
 private:
     std::vector<ThrowChoice> FollowUps() const;
+    /// A pull tried in a search, with its score.
+    struct GridTry {
+        ThrowChoice choice;
+        TriedThrow tried;
+        double score = 0;
+    };
+    /// Tries pulls of the candidate grid (a coarse part, then climbing to the best; or all of
+    /// it): the pulls tried, in grid order. `tries` counts the trials; `usableCount` is the
+    /// number of pulls a finger can make.
+    std::vector<GridTry> SearchGrid(float before, int goldBefore, int& tries, size_t& usableCount) const;
     bool PressWhenReady(const std::string& path);
     /// Takes an action in the game and notes it in the run's record.
     bool Act(const ScriptAction& action, std::string& error);
