@@ -53,6 +53,36 @@ bool Overlaps(btCollisionWorld& world, btCollisionObject* a, btCollisionObject* 
 
 }  // namespace
 
+bool TriggerContacts::Side::operator==(const Side& o) const {
+    return serial == o.serial && shape == o.shape && shapeRevision == o.shapeRevision && hull == o.hull &&
+           scale == o.scale && place.getOrigin() == o.place.getOrigin() &&
+           place.getBasis()[0] == o.place.getBasis()[0] && place.getBasis()[1] == o.place.getBasis()[1] &&
+           place.getBasis()[2] == o.place.getBasis()[2];
+}
+
+// Most candidate pairs stand still from one step to the next (a knife at rest in a sliced fruit,
+// the waiting player beside one): their test is not made again.
+bool TriggerContacts::OverlapsNow(btCollisionWorld& world, btCollisionObject* a, btCollisionObject* b) {
+    auto side = [](const btCollisionObject* o) {
+        const auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
+        return Side{e->serial,
+                    o->getCollisionShape(),
+                    e->shapeRevision,
+                    e->hull,
+                    btVector3(e->scale.x, e->scale.y, e->scale.z),
+                    o->getWorldTransform()};
+    };
+    const Side sa = side(a), sb = side(b);
+    const ContactKey key{sa.serial, sb.serial};
+    if (auto it = tested.find(key); it != tested.end() && it->second.a == sa && it->second.b == sb) {
+        testedNow.emplace(key, it->second);
+        return it->second.overlap;
+    }
+    const bool overlap = Overlaps(world, a, b);
+    testedNow.emplace(key, Tested{sa, sb, overlap});
+    return overlap;
+}
+
 // Candidate pairs come from Bullet's pair cache as the step left it, without asking the
 // broadphase to update anything (which would change the order in which the next step meets its
 // pairs): static objects and bodies that follow their transforms stand where the step's own box
@@ -90,7 +120,7 @@ void TriggerContacts::FindOverlaps(btCollisionWorld& world) {
         if (!ea->trigger && !eb->trigger) return;
         if (ea->owner == eb->owner) return;
         if (!PhysicsSettings::LayersCollide(ea->layer, eb->layer)) return;
-        if (!Overlaps(world, oa, ob)) return;
+        if (!OverlapsNow(world, oa, ob)) return;
         if (ea->serial > eb->serial) std::swap(ea, eb);
         current.push_back({{ea->serial, eb->serial}, ea->collider, eb->collider});
     };
@@ -147,6 +177,9 @@ void TriggerContacts::FindOverlaps(btCollisionWorld& world) {
     }
     std::sort(current.begin(), current.end(),
               [](const Current& x, const Current& y) { return x.key < y.key; });
+    // Pairs that were no candidates this step are forgotten.
+    tested.swap(testedNow);
+    testedNow.clear();
 }
 
 void TriggerContacts::DeliverTo(Collider* self, Collider* other, ContactEvent type) {

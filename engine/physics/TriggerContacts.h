@@ -5,13 +5,16 @@
 // pair's beginning, continuation and end are reported as PhysicsWorld.h promises: ends first,
 // then beginnings and continuations, pairs in the order their colliders joined the world, each
 // side as long as the contact lasts. A collider that leaves the world ends its contacts at once
-// (during a report, right after it).
+// (during a report, right after it). A pair whose two sides stand exactly where they stood at
+// its last test, with the same shapes, keeps that test's result: the test is a function of the
+// shapes and their places only.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <vector>
 
+#include <LinearMath/btTransform.h>
 #include <LinearMath/btVector3.h>
 
 class btCollisionObject;
@@ -47,6 +50,7 @@ private:
     };
 
     void FindOverlaps(btCollisionWorld& world);
+    bool OverlapsNow(btCollisionWorld& world, btCollisionObject* a, btCollisionObject* b);
     static void DeliverTo(Collider* self, Collider* other, ContactEvent type);
     static void DeliverExit(Collider* to, Collider* other);
     void FlushQueuedExits();
@@ -72,6 +76,21 @@ private:
     };
     std::vector<Moving> moving;
     std::vector<btCollisionObject*> standingTriggers;
+    // The exact tests of the last step and of this one, by the pair as tested (serials in order).
+    struct Side {
+        uint64_t serial;
+        const void* shape;
+        uint32_t shapeRevision;
+        bool hull;
+        btVector3 scale;
+        btTransform place;
+        bool operator==(const Side& o) const;
+    };
+    struct Tested {
+        Side a, b;
+        bool overlap;
+    };
+    std::map<ContactKey, Tested> tested, testedNow;
     bool reporting = false;
     struct QueuedExit {
         Collider* to;

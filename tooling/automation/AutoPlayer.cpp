@@ -289,22 +289,8 @@ std::vector<ThrowChoice> AutoPlayer::FollowUps() const {
     return out;
 }
 
-ThrowChoice AutoPlayer::Choose(ThrowOutcome* predicted) {
-    const uint64_t key = GameProbe::PlayHash();
-    if (m_options.remember) {
-        if (auto it = m_memory.find(key); it != m_memory.end()) {
-            ++m_remembered;
-            m_pendingFromMemory = true;
-            m_pendingKey = key;
-            if (predicted) *predicted = it->second.second;
-            return it->second.first;
-        }
-    }
-    m_pendingFromMemory = false;
-    const auto t0 = std::chrono::steady_clock::now();
-    int tries = 0;
-    const float before = PlayerZ();
-    const int goldBefore = LevelGold();
+std::vector<AutoPlayer::GridTry> AutoPlayer::SearchGrid(float before, int goldBefore, int& tries,
+                                                        size_t& usableCount) const {
     // The candidate grid, row by row from the shallowest pull; the pulls no finger can make are
     // left out.
     const std::vector<ThrowChoice> grid = Candidates(m_options);
@@ -316,9 +302,10 @@ ThrowChoice AutoPlayer::Choose(ThrowOutcome* predicted) {
         std::string why;
         usable[i] = ThrowActions(grid[i], ActionExecutor::NextFrame(), actions, why);
     }
+    usableCount = static_cast<size_t>(std::count(usable.begin(), usable.end(), true));
     std::vector<std::optional<TriedThrow>> tried(grid.size());
     std::vector<double> score(grid.size(), 0);
-    std::vector<size_t> triedOrder;  // grid indices tried, in grid order (ties go to the first)
+    std::vector<size_t> triedOrder;  // grid indices tried, in grid order
     auto tryThese = [&](const std::vector<size_t>& which) {
         std::vector<ThrowChoice> choices;
         for (size_t i : which)
@@ -346,18 +333,20 @@ ThrowChoice AutoPlayer::Choose(ThrowOutcome* predicted) {
         tryThese(all);
     } else {
         // Outcomes change smoothly with the pull, with lone peaks a row or a column wide: a
-        // coarse grid (every other depth, the deepest included; straight and both widest
-        // offsets) finds the region, then the search climbs: it tries the untried neighbours of
-        // the best pull so far until the best has none. About a third of the trials of the
-        // whole grid, and the same wins on the shipped levels.
+        // coarse grid (depths 0.4 apart, the deepest included; straight and both widest offsets)
+        // finds the region, then the search climbs: it tries the untried neighbours of the best
+        // pull so far until the best has none. On the shipped levels it finds the best pull of
+        // the whole grid in every situation, with a quarter of the trials.
+        const int stride =
+            std::max(1, static_cast<int>(std::lround(0.4f / std::max(m_options.backStep, 0.01f))));
         std::vector<size_t> coarse;
         for (int r = 0; r < rows; ++r)
-            if (r % 2 == 0 || r == rows - 1)
+            if (r % stride == 0 || r == rows - 1)
                 for (int c : {0, cols / 2, cols - 1})
                     untried(r, c, coarse);
         tryThese(coarse);
         while (!triedOrder.empty()) {
-            size_t best = triedOrder.front();
+            size_t best = triedOrder.front();  // ties go to the first in grid order
             for (size_t i : triedOrder)
                 if (score[i] > score[best]) best = i;
             std::vector<size_t> next;
@@ -369,20 +358,42 @@ ThrowChoice AutoPlayer::Choose(ThrowOutcome* predicted) {
             tryThese(next);
         }
     }
-    // The tried pulls, best first (ties in grid order).
+    std::vector<GridTry> out;
+    out.reserve(triedOrder.size());
+    for (size_t i : triedOrder)
+        out.push_back(GridTry{grid[i], std::move(*tried[i]), score[i]});
+    return out;
+}
+
+ThrowChoice AutoPlayer::Choose(ThrowOutcome* predicted) {
+    const uint64_t key = GameProbe::PlayHash();
+    if (m_options.remember) {
+        if (auto it = m_memory.find(key); it != m_memory.end()) {
+            ++m_remembered;
+            m_pendingFromMemory = true;
+            m_pendingKey = key;
+            if (predicted) *predicted = it->second.second;
+            return it->second.first;
+        }
+    }
+    m_pendingFromMemory = false;
+    const auto t0 = std::chrono::steady_clock::now();
+    int tries = 0;
+    const float before = PlayerZ();
+    const int goldBefore = LevelGold();
+    size_t usableCount = 0;
+    const std::vector<GridTry> triedPulls = SearchGrid(before, goldBefore, tries, usableCount);
     std::vector<ThrowChoice> cands;
     std::vector<ThrowOutcome> outs;
-    std::vector<const TriedThrow*> triedOf;
-    for (size_t i : triedOrder) {
-        cands.push_back(grid[i]);
-        outs.push_back(tried[i]->outcome);
-        triedOf.push_back(&*tried[i]);
+    for (const GridTry& t : triedPulls) {
+        cands.push_back(t.choice);
+        outs.push_back(t.tried.outcome);
     }
+    // Best first (ties in grid order).
     std::vector<size_t> order(cands.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return score[triedOrder[a]] > score[triedOrder[b]]; });
-    const size_t usableCount = static_cast<size_t>(std::count(usable.begin(), usable.end(), true));
+                     [&](size_t a, size_t b) { return triedPulls[a].score > triedPulls[b].score; });
     size_t pick = order.empty() ? 0 : order[0];
     ThrowOutcome result = outs.empty() ? ThrowOutcome{} : outs[pick];
     if (!outs.empty() && result.kind == ThrowOutcome::Kind::Ran && m_options.safetyChecks > 0) {
@@ -391,7 +402,7 @@ ThrowChoice AutoPlayer::Choose(ThrowOutcome* predicted) {
         for (size_t idx : order) {
             if (outs[idx].kind != ThrowOutcome::Kind::Ran || checked >= m_options.safetyChecks) break;
             ++checked;
-            if (SomeFollowUpGoesOn(RunRecord::Current(), *triedOf[idx], followUps, m_options.parallel,
+            if (SomeFollowUpGoesOn(RunRecord::Current(), triedPulls[idx].tried, followUps, m_options.parallel,
                                    tries)) {
                 pick = idx;
                 result = outs[idx];

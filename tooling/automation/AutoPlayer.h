@@ -3,13 +3,14 @@
 //
 // In the main and game-over windows it presses start, next (after a win) or replay (after a
 // loss) once the button is ready. When a throw can start, it chooses one by trying candidates
-// ahead of time on the real simulation: every candidate pull (a point behind and beside the
-// knife's rest point) is played out on a game of its own, rebuilt in a worker thread from the
-// start of the run (TrialRunner), up to the next
-// throw or the end of the level, and the best outcome wins: a win (the most gold), else the
-// farthest safe run (gold counts too), else whatever loses least. A run is safe when, from where
-// it ends, some next throw does not lose, or, once the final stage is reached, some next throw
-// strikes the target (checked the same way). Then it carries out the chosen
+// ahead of time on the real simulation: candidate pulls (points behind and beside the knife's
+// rest point, on a grid) are played out each on a game of its own, rebuilt in a worker thread
+// from the start of the run (TrialRunner), up to the next throw or the end of the level. It tries
+// a coarse part of the grid, then climbs to the best pull (or, with `everyCandidate`, tries the
+// whole grid), and the best outcome wins: a win (the most gold), else the farthest safe run (gold
+// counts too), else whatever loses least. A run is safe when, from where it ends, some next throw
+// does not lose, or, once the final stage is reached, some next throw strikes the target (tried
+// from the run's own trial, a few at a time until one does). Then it carries out the chosen
 // throw in the real game: press on the knife, drag to the pull point, hold, release.
 // It remembers the throw it chose for a situation (same level layout, positions and numbers,
 // PlayHash) and plays it again when the situation comes back, as it does when the three
@@ -140,6 +141,16 @@ public:
 
 private:
     std::vector<ThrowChoice> FollowUps() const;
+    /// A pull tried in a search, with its score.
+    struct GridTry {
+        ThrowChoice choice;
+        TriedThrow tried;
+        double score = 0;
+    };
+    /// Tries pulls of the candidate grid (a coarse part, then climbing to the best; or all of
+    /// it): the pulls tried, in grid order. `tries` counts the trials; `usableCount` is the
+    /// number of pulls a finger can make.
+    std::vector<GridTry> SearchGrid(float before, int goldBefore, int& tries, size_t& usableCount) const;
     bool PressWhenReady(const std::string& path);
     /// Takes an action in the game and notes it in the run's record.
     bool Act(const ScriptAction& action, std::string& error);

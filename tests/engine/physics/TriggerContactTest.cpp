@@ -158,6 +158,28 @@ TEST_F(PhysicsTest, ObjectMovedByCodeIsSeenByTheNextStep) {
     EXPECT_EQ(log->With("child"), "E");
 }
 
+// Standing pairs keep their last test's result only while nothing of either side changed: a
+// resize or a turn on the spot counts as much as a move.
+TEST_F(PhysicsTest, AStandingPairIsTestedAgainWhenASideIsResizedOrTurned) {
+    GameObject* t = Box("t", {0, 0, 0}, {1, 1, 1}, true);
+    auto* log = t->AddComponent<ContactLog>();
+    GameObject* bar = Box("bar", {0.9f, 0, 0}, {1, 0.2f, 0.2f});  // reaches x 0.4: overlaps
+    bar->AddComponent<Rigidbody>()->SetIsKinematic(true);         // a knife at rest: it sleeps
+    Step(2);
+    EXPECT_EQ(log->With("bar"), "ES");
+    Step(2);
+    EXPECT_EQ(log->With("bar"), "ESSS");                            // still there: a stay each step
+    bar->GetComponent<BoxCollider>()->SetSize({0.2f, 0.2f, 0.2f});  // now reaches x 0.8 only
+    Step(1);
+    EXPECT_EQ(log->With("bar"), "ESSSX");
+    bar->GetComponent<BoxCollider>()->SetSize({1, 0.2f, 0.2f});
+    Step(1);
+    EXPECT_EQ(log->With("bar"), "ESSSXE");
+    bar->transform()->SetRotation(glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1)));  // upright
+    Step(1);
+    EXPECT_EQ(log->With("bar"), "ESSSXEX");
+}
+
 TEST_F(PhysicsTest, DestroyedOrDeactivatedColliderGivesTheOtherSideAnExit) {
     GameObject* t = Sphere("t", {0, 0, 0}, 0.5f, true);
     auto* log = t->AddComponent<ContactLog>();
