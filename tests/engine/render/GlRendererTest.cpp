@@ -81,6 +81,16 @@ protected:
         const Vec3 s = camera->WorldToScreenPoint(p);
         return At(static_cast<int>(s.x), static_cast<int>(s.y));
     }
+    // An orange box on a pale ground under a shadow-casting sun.
+    void BoxOnLitGround() {
+        GameObject* ground = GameObject::Create("Ground");
+        ground->transform()->SetPosition(Vec3(0, -1, 0));
+        ground->AddComponent<MeshRenderer>(PrimitiveShape::Plane, Color(0.8f, 0.9f, 1));
+        Box({0, 0.5f, 0}, Color(1, 0.4f, 0.2f));
+        GameObject* sun = GameObject::Create("Sun");
+        sun->transform()->SetEulerAngles(Vec3(60, 20, 0));
+        sun->AddComponent<DirectionalLight>()->SetShadowStrength(1.0f);
+    }
     MeshRenderer* Box(const Vec3& pos, const Color& c, PrimitiveShape shape = PrimitiveShape::Box) {
         GameObject* go = GameObject::Create("Box");
         go->transform()->SetPosition(pos);
@@ -273,13 +283,7 @@ TEST_P(GlRendererTest, UiQuadsDrawAboveTheSceneTheRightWayUp) {
 // What a restored WebGL context asks for: every object made again through the init path, the
 // meshes, textures and shadow map uploaded again at the next frame, the same picture drawn.
 TEST_P(GlRendererTest, DrawsTheSamePictureWithItsObjectsMadeAgain) {
-    GameObject* ground = GameObject::Create("Ground");
-    ground->transform()->SetPosition(Vec3(0, -1, 0));
-    ground->AddComponent<MeshRenderer>(PrimitiveShape::Plane, Color(0.8f, 0.9f, 1));
-    Box({0, 0.5f, 0}, Color(1, 0.4f, 0.2f));
-    GameObject* sun = GameObject::Create("Sun");
-    sun->transform()->SetEulerAngles(Vec3(60, 20, 0));
-    sun->AddComponent<DirectionalLight>()->SetShadowStrength(1.0f);
+    BoxOnLitGround();
     camera->transform()->SetPosition(Vec3(0, 4, -6));
     camera->transform()->LookAt(Vec3(0, -1, 0));
     std::vector<uint8_t> px(4 * 4 * 4, 200);
@@ -299,13 +303,7 @@ TEST_P(GlRendererTest, DrawsTheSamePictureWithItsObjectsMadeAgain) {
 }
 
 TEST_P(GlRendererTest, ProgramsKeptInAFolderDrawTheSamePictureNextTime) {
-    GameObject* ground = GameObject::Create("Ground");
-    ground->transform()->SetPosition(Vec3(0, -1, 0));
-    ground->AddComponent<MeshRenderer>(PrimitiveShape::Plane, Color(0.8f, 0.9f, 1));
-    Box({0, 0.5f, 0}, Color(1, 0.4f, 0.2f));
-    GameObject* sun = GameObject::Create("Sun");
-    sun->transform()->SetEulerAngles(Vec3(60, 20, 0));
-    sun->AddComponent<DirectionalLight>()->SetShadowStrength(1.0f);
+    BoxOnLitGround();
     auto* line = GameObject::Create("Line")->AddComponent<LineRenderer>();
     line->SetPositions({{-2, -0.5f, -2}, {2, -0.5f, -2}});
     line->SetWidth(0.2f);
