@@ -383,36 +383,31 @@ ThrowChoice AutoPlayer::Choose(ThrowOutcome* predicted) {
     const int goldBefore = LevelGold();
     size_t usableCount = 0;
     const std::vector<GridTry> triedPulls = SearchGrid(before, goldBefore, tries, usableCount);
-    std::vector<ThrowChoice> cands;
-    std::vector<ThrowOutcome> outs;
-    for (const GridTry& t : triedPulls) {
-        cands.push_back(t.choice);
-        outs.push_back(t.tried.outcome);
-    }
+    auto outcomeOf = [&](size_t i) -> const ThrowOutcome& { return triedPulls[i].tried.outcome; };
     // Best first (ties in grid order).
-    std::vector<size_t> order(cands.size());
+    std::vector<size_t> order(triedPulls.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return triedPulls[a].score > triedPulls[b].score; });
     size_t pick = order.empty() ? 0 : order[0];
-    ThrowOutcome result = outs.empty() ? ThrowOutcome{} : outs[pick];
-    if (!outs.empty() && result.kind == ThrowOutcome::Kind::Ran && m_options.safetyChecks > 0) {
+    ThrowOutcome result = order.empty() ? ThrowOutcome{} : outcomeOf(pick);
+    if (!order.empty() && result.kind == ThrowOutcome::Kind::Ran && m_options.safetyChecks > 0) {
         const std::vector<ThrowChoice> followUps = FollowUps();
         int checked = 0;
         for (size_t idx : order) {
-            if (outs[idx].kind != ThrowOutcome::Kind::Ran || checked >= m_options.safetyChecks) break;
+            if (outcomeOf(idx).kind != ThrowOutcome::Kind::Ran || checked >= m_options.safetyChecks) break;
             ++checked;
             if (SomeFollowUpGoesOn(RunRecord::Current(), triedPulls[idx].tried, followUps, m_options.parallel,
                                    tries)) {
                 pick = idx;
-                result = outs[idx];
+                result = outcomeOf(idx);
                 result.safe = 1;
                 break;
             }
         }
     }
     ++m_planned;
-    const ThrowChoice choice = cands.empty() ? ThrowChoice{} : cands[pick];
+    const ThrowChoice choice = order.empty() ? ThrowChoice{} : triedPulls[pick].choice;
     {
         char buf[240];
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

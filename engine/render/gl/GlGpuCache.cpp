@@ -1,8 +1,6 @@
 #include "engine/render/gl/GlGpuCache.h"
-#include "engine/render/RenderFrame.h"
 
 #include <cstddef>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "engine/assets/Texture.h"
 #include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderFrame.h"
 
 namespace engine::gl {
 
