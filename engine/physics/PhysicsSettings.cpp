@@ -15,10 +15,15 @@ constexpr int kLayers = Layers::kCount;
 constexpr uint32_t kAll = 0xFFFFFFFFu;
 constexpr int kDefaultSolverIterations = 10;  // Bullet's own
 constexpr int kMaxSolverIterations = 100;
+// Bullet puts a body to sleep once it has been slow for 2 s; a shorter wait is all a setting can
+// ask for (the world hurries slow bodies to sleep, it cannot hold them awake past Bullet's rule).
+constexpr float kDefaultSleepAfter = 2.0f;
+constexpr float kMinSleepAfter = 0.05f;
 
 struct State {
     Vec3 gravity{0, -9.81f, 0};
     int solverIterations = kDefaultSolverIterations;
+    float sleepAfter = kDefaultSleepAfter;
     std::array<uint32_t, kLayers> masks{};
     uint64_t revision = 1;
     State() { masks.fill(kAll); }
@@ -46,6 +51,7 @@ void ApplyDefaults() {
     State& s = S();
     s.gravity = Vec3(0, -9.81f, 0);
     s.solverIterations = kDefaultSolverIterations;
+    s.sleepAfter = kDefaultSleepAfter;
     s.masks.fill(kAll);
     ++s.revision;
 }
@@ -108,6 +114,14 @@ bool PhysicsSettings::LoadFromText(const std::string& text, const std::string& s
             warn("\"solverIterations\" must be a whole number from 1 to " +
                  std::to_string(kMaxSolverIterations) + "; using " +
                  std::to_string(kDefaultSolverIterations));
+    }
+
+    if (root.contains("sleepAfter")) {
+        const auto& n = root["sleepAfter"];
+        if (n.is_number() && n.get<double>() >= kMinSleepAfter && n.get<double>() <= kDefaultSleepAfter)
+            next.sleepAfter = n.get<float>();
+        else
+            warn("\"sleepAfter\" must be a number of seconds from 0.05 to 2; using 2");
     }
 
     // Layer names: start from the engine's own names, then the file's.
@@ -219,6 +233,10 @@ void PhysicsSettings::SetGravity(const Vec3& g) {
 
 int PhysicsSettings::SolverIterations() {
     return S().solverIterations;
+}
+
+float PhysicsSettings::SleepAfter() {
+    return S().sleepAfter;
 }
 
 bool PhysicsSettings::LayersCollide(int a, int b) {

@@ -7,12 +7,14 @@
 //   "layers":     { "8": "Wall", ... }           index (0..31) -> name, defined with Layers::Define
 //   "collisions": { "KnifeBody": ["Fruit", ...], "Dot": [], "Default": "*" }
 //   "solverIterations": 10                         contact solver passes a step (1..100)
+//   "sleepAfter": 2                                seconds slow before a simulated body sleeps
 // A layer with a row meets exactly the layers its row lists ("*" stands for every layer); a layer
 // without a row meets every layer. A pair meets only when both of its layers agree, so the table
 // is always symmetric and a restrictive row wins over a "*".
 // Promises: a missing or malformed file is logged with its path and gives the built-in defaults
-// (the game's layer names, every pair meets, gravity (0, -9.81, 0), 10 solver passes); a bad entry is logged
-// with its path and key and skipped. Changes take effect at the next ray cast and physics step.
+// (the game's layer names, every pair meets, gravity (0, -9.81, 0), 10 solver passes, sleep after 2 s); a bad
+// entry is logged with its path and key and skipped. Changes take effect at the next ray cast and physics
+// step.
 #pragma once
 
 #include <array>
@@ -38,6 +40,10 @@ public:
     /// Passes of the contact solver a step: fewer cost less where simulated bodies pile up, and
     /// leave their stacks a little softer.
     static int SolverIterations();
+
+    /// Seconds a simulated body must stay below Bullet's sleeping speeds before it sleeps
+    /// (0.05..2; Bullet's own rule is 2). A settling pile that sleeps soon stops costing steps.
+    static float SleepAfter();
 
     /// Whether layers `a` and `b` meet (out-of-range layers meet nothing).
     static bool LayersCollide(int a, int b);

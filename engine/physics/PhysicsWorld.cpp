@@ -123,6 +123,7 @@ struct PhysicsWorld::Impl {
     bool topologyDirty = false;
     uint64_t settingsRevision = 0;
     uint64_t steps = 0;
+    float sleepAfter = 2.0f;  // from the settings
     // What the last sync saw: a query with the same can skip its sync (nothing moved or changed).
     uint64_t changes = 0;
     uint64_t syncedChanges = ~uint64_t{0};
@@ -143,6 +144,7 @@ struct PhysicsWorld::Impl {
     void ApplySettings() {
         world.setGravity(ToBt(PhysicsSettings::Gravity()));
         world.getSolverInfo().m_numIterations = PhysicsSettings::SolverIterations();
+        sleepAfter = PhysicsSettings::SleepAfter();
     }
 
     ~Impl() {
@@ -533,6 +535,12 @@ struct PhysicsWorld::Impl {
                 b.rb->StoreVelocity(Vec3(0), Vec3(0));
             } else {
                 b.rb->StoreVelocity(FromBt(body.getLinearVelocity()), FromBt(body.getAngularVelocity()));
+                // Bullet counts how long a body has been slow, and sleeps it only after 2 s: a
+                // settled pile would cost full steps that long. Marked, it sleeps at the next
+                // step with its island, once every body of the island is marked too.
+                if (sleepAfter < gDeactivationTime && body.getActivationState() == ACTIVE_TAG &&
+                    body.getDeactivationTime() >= sleepAfter)
+                    body.setActivationState(WANTS_DEACTIVATION);
             }
         }
     }

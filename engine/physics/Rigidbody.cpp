@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PieceHolder.h"
+#include "engine/physics/WorldEntries.h"
 
 namespace engine {
 
@@ -62,6 +63,10 @@ bool Rigidbody::IsHeld() const {
     for (const PieceHolder* h : go->GetComponents<PieceHolder>())
         if (h->Holding()) return true;
     return false;
+}
+
+bool Rigidbody::IsSleeping() const {
+    return m_entry && m_entry->body && m_entry->body->getActivationState() == ISLAND_SLEEPING;
 }
 
 void Rigidbody::MarkChanged() {

@@ -56,6 +56,8 @@ public:
     /// Radians per second about each world axis.
     Vec3 AngularVelocity() const { return m_angularVelocity; }
     void SetAngularVelocity(const Vec3& w);
+    /// True while the world lets the body sleep (it has come to rest; a touch or a push wakes it).
+    bool IsSleeping() const;
 
     void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
     /// Pushes the body once, away from `centre`: the push falls off linearly from `force` at

@@ -86,6 +86,7 @@ TEST(PhysicsSettingsTest, GameTableFollowsTheAuthorsGuide) {
     }
     EXPECT_EQ(PhysicsSettings::Gravity(), Vec3(0, -9.81f, 0));
     EXPECT_EQ(PhysicsSettings::SolverIterations(), 5);
+    EXPECT_FLOAT_EQ(PhysicsSettings::SleepAfter(), 0.3f);
     PhysicsSettings::ResetToDefaults();
     Layers::ResetToDefaults();
 }
@@ -96,12 +97,14 @@ TEST(PhysicsSettingsTest, RowsMustAgreeAndStarMeansEveryLayer) {
     EXPECT_TRUE(PhysicsSettings::LoadFromText(R"({
         "gravity": [0, -5, 1],
         "solverIterations": 3,
+        "sleepAfter": 0.5,
         "layers": {"8": "A", "9": "B", "10": "C"},
         "collisions": {"A": ["B", "C"], "B": "*", "C": ["B"]}
     })",
                                               "test"));
     EXPECT_EQ(PhysicsSettings::Gravity(), Vec3(0, -5, 1));
     EXPECT_EQ(PhysicsSettings::SolverIterations(), 3);
+    EXPECT_FLOAT_EQ(PhysicsSettings::SleepAfter(), 0.5f);
     EXPECT_TRUE(PhysicsSettings::LayersCollide(8, 9));    // A lists B, B meets all
     EXPECT_FALSE(PhysicsSettings::LayersCollide(8, 10));  // A lists C, C does not list A
     EXPECT_FALSE(PhysicsSettings::LayersCollide(8, 8));
@@ -133,6 +136,9 @@ TEST(PhysicsSettingsTest, BadFilesAreLoggedAndGiveSafeDefaults) {
          false},
         {"too many passes", R"({"solverIterations": 1000})", "from 1 to 100; using 10", false},
         {"half a pass", R"({"solverIterations": 2.5})", "\"solverIterations\" must be a whole number", false},
+        {"no wait", R"({"sleepAfter": 0})", "\"sleepAfter\" must be a number of seconds", false},
+        {"longer than Bullet's", R"({"sleepAfter": 5})", "from 0.05 to 2; using 2", false},
+        {"wait as text", R"({"sleepAfter": "soon"})", "\"sleepAfter\" must be a number", false},
         {"bad index", R"({"layers": {"40": "Far", "x": "Y"}})", "is not a layer index", false},
         {"duplicate name", R"({"layers": {"8": "Same", "9": "Same"}})", "is already layer 8", false},
         {"unknown row", R"({"collisions": {"Nowhere": []}})", "unknown layer \"Nowhere\"", false},
@@ -157,6 +163,7 @@ TEST(PhysicsSettingsTest, BadFilesAreLoggedAndGiveSafeDefaults) {
         EXPECT_TRUE(capture.Contains(level, path));
         EXPECT_EQ(PhysicsSettings::Gravity(), Vec3(0, -9.81f, 0));
         EXPECT_EQ(PhysicsSettings::SolverIterations(), 10);
+        EXPECT_FLOAT_EQ(PhysicsSettings::SleepAfter(), 2.0f);
         for (int a : {0, 8, 13, 31}) {
             for (int b : {0, 9, 19, 31}) {
                 EXPECT_TRUE(PhysicsSettings::LayersCollide(a, b));

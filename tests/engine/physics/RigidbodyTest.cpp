@@ -62,6 +62,31 @@ TEST_F(PhysicsTest, BodyComesToRestOnTheGround) {
     EXPECT_NEAR(ball->transform()->Position().y, 0.25f, 0.05f);
 }
 
+TEST_F(PhysicsTest, ARestingBodySleepsAfterTheSettingsWait) {
+    Box("ground", {0, -0.5f, 0}, {20, 1, 20});
+    auto drop = [&](const std::string& name, float x) {
+        GameObject* crate = Box(name, {x, 0.51f, 0}, {1, 1, 1});
+        return crate->AddComponent<Rigidbody>();
+    };
+    // Bullet's own rule: slow for 2 s.
+    Rigidbody* slow = drop("bullet's wait", 0);
+    Step(50);
+    EXPECT_FALSE(slow->IsSleeping());
+    Step(60);
+    EXPECT_TRUE(slow->IsSleeping());
+
+    ASSERT_TRUE(PhysicsSettings::LoadFromText(R"({"sleepAfter": 0.3})", "test"));
+    Rigidbody* soon = drop("short wait", 5);
+    Rigidbody* tossed = drop("tossed", 10);
+    tossed->SetVelocity({0, 4, 0});
+    Step(20);
+    EXPECT_TRUE(soon->IsSleeping());
+    EXPECT_FALSE(tossed->IsSleeping());  // still in the air: fast enough to stay awake
+    Step(60);
+    EXPECT_TRUE(tossed->IsSleeping());
+    EXPECT_NEAR(tossed->gameObject()->transform()->Position().y, 0.5f, 0.05f);
+}
+
 TEST_F(PhysicsTest, KinematicSwitchAndTeleportByCode) {
     GameObject* ball = Sphere("ball", {0, 5, 0}, 0.5f);
     auto* rb = ball->AddComponent<Rigidbody>();

@@ -19,7 +19,10 @@ namespace golden {
 // plays the same (won, same frame, same gold: no piece meets the knife or the player).
 // Moved again when the final wall broke into 28 blocks instead of 40 bricks (the same wall, four
 // rows of seven): fewer pieces pile up; the level plays the same (won, same frame, same gold).
-inline constexpr const char* kLevelOneHash = "f7a94dd3a42dc94b";
+// Moved again when simulated bodies slow for 0.3 s went to sleep instead of after Bullet's 2 s
+// (the physics settings' "sleepAfter"): the burst pieces settle a little apart; the level plays
+// the same (won, same frame, same gold).
+inline constexpr const char* kLevelOneHash = "8e2413aef1bf7a04";
 inline constexpr uint64_t kLevelOneFrame = 1379;
 inline constexpr const char* kLevelOneRecording = SLINGSLICE_FIXTURES_DIR "/golden/level1_autoplay.txt";
 
