@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/ShapeOverlap.h"
 #include "engine/physics/WorldEntries.h"
 
 namespace engine {
@@ -45,9 +46,14 @@ btCollisionObject* Unwrapped(btCollisionObject* o, btCollisionObject& stand) {
 }
 
 bool Overlaps(btCollisionWorld& world, btCollisionObject* a, btCollisionObject* b) {
-    OverlapCallback cb;
     btCollisionObject standA, standB;
-    world.contactPairTest(Unwrapped(a, standA), Unwrapped(b, standB), cb);
+    btCollisionObject* ua = Unwrapped(a, standA);
+    btCollisionObject* ub = Unwrapped(b, standB);
+    if (const auto known = detail::ShapesOverlap(*ua->getCollisionShape(), ua->getWorldTransform(),
+                                                 *ub->getCollisionShape(), ub->getWorldTransform()))
+        return *known;
+    OverlapCallback cb;
+    world.contactPairTest(ua, ub, cb);
     return cb.overlap;
 }
 
