@@ -511,6 +511,12 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    bool AnyBodyAwake() const {
+        for (const auto& b : bodies)
+            if (b->body && b->body->isInWorld() && b->body->isActive()) return true;
+        return false;
+    }
+
     // ---- Bullet -> scene ----
 
     void WriteBack() {
@@ -668,7 +674,13 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::PhysicsStep(float fixedStep) {
     Impl& im = *m_impl;
     im.SyncAll(true);
-    im.world.stepSimulation(fixedStep, 0, fixedStep);
+    // With every body asleep Bullet's step would move nothing and solve nothing (a body that
+    // moved, was pushed or was woken by a collider moving against it is awake): all it would do
+    // is refresh its pairs for the colliders that moved, so only that is done.
+    if (im.AnyBodyAwake())
+        im.world.stepSimulation(fixedStep, 0, fixedStep);
+    else
+        im.world.computeOverlappingPairs();
     im.WriteBack();
     ++im.steps;
     im.triggers.Report(im.world);
