@@ -235,11 +235,14 @@ def final_wall(z):
     rows, cols = 4, 7
     pw, ph = w / cols, h / rows
     greys = [[0.5, 0.52, 0.58], [0.44, 0.46, 0.52], [0.56, 0.58, 0.64]]
+    # The blocks stand on each other full height (a hair short, so that none starts pressed into
+    # the one above): a gap between rows would drop every row onto the next as the wall bursts,
+    # and the pile would take longer to settle. Narrow gaps between columns show the seams.
     for r in range(rows):
         for c in range(cols):
             px = -w / 2 + pw * (c + 0.5)
             py = GROUND_Y + ph * (r + 0.5)
-            pieces.append(obj("piece_%d_%d" % (r, c), pos=[px, py, 0], layer="Piece", scale=[pw * 0.97, ph * 0.96, d],
+            pieces.append(obj("piece_%d_%d" % (r, c), pos=[px, py, 0], layer="Piece", scale=[pw * 0.97, ph * 0.999, d],
                               comps=[mesh("Box", greys[(r * 3 + c) % 3]), box_col([1, 1, 1]), body(1.0)]))
     root = obj("FinalWall_root", active=False, children=pieces)
     return obj("FinalWallHolder", pos=[0, 0, z], children=[wall, root])

@@ -106,6 +106,7 @@ public:
     bool m_destroyHandled = false;
     bool m_noUpdate = false;       // Update is the base one: not called again
     bool m_noFixedUpdate = false;  // the same for FixedUpdate
+    uint64_t m_sceneOrder = 0;     // when it joined its scene: its place in the update order
 
 protected:
     Component() = default;

@@ -106,9 +106,19 @@ void Scene::EndConstruction(GameObject* root) {
 void Scene::RegisterComponent(Component* c) {
     ++m_uiChanges;
     m_components.push_back(c);
-    m_updaters.push_back(c);
-    m_fixedUpdaters.push_back(c);
+    c->m_sceneOrder = ++m_componentsMade;
 }
+
+namespace {
+// Puts a component that starts into an update list at its place in creation order (most start
+// soon after they are made, so the place is near the end).
+void JoinInOrder(std::vector<Component*>& list, Component* c) {
+    auto at = std::upper_bound(list.begin(), list.end(), c, [](const Component* x, const Component* y) {
+        return x->m_sceneOrder < y->m_sceneOrder;
+    });
+    list.insert(at, c);
+}
+}  // namespace
 
 void Scene::DetachRoot(Transform* t) {
     m_roots.erase(std::remove(m_roots.begin(), m_roots.end(), t), m_roots.end());
@@ -197,6 +207,10 @@ void Scene::RunStartsAndUpdates() {
     for (Component* c : starts) {
         if (!c->IsAlive() || c->m_started || !c->IsEffective()) continue;
         c->m_started = true;
+        if (c != c->gameObject()->transform()) {
+            JoinInOrder(m_updaters, c);
+            JoinInOrder(m_fixedUpdaters, c);
+        }
         CallHook(c, "Start", [](Component* x) { x->Start(); });
     }
     const size_t n = m_updaters.size();

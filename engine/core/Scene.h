@@ -106,10 +106,13 @@ private:
     std::vector<Transform*> m_keptRoots;
     std::vector<Component*> m_components;
     // The components whose Update (FixedUpdate) may do something, in creation order: every
-    // component but the transforms, less those whose hook turned out to be the base one.
+    // started component but the transforms, less those whose hook turned out to be the base one.
+    // A component joins them when it starts: the many that sit on inactive objects and never
+    // start cost the frames nothing.
     std::vector<Component*> m_updaters;
     std::vector<Component*> m_fixedUpdaters;
     std::vector<Component*> m_startQueue;
+    uint64_t m_componentsMade = 0;
     int m_constructionDepth = 0;
     uint64_t m_transformChanges = 0;
     uint64_t m_physicsTransformChanges = 0;

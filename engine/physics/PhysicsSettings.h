@@ -12,9 +12,9 @@
 // without a row meets every layer. A pair meets only when both of its layers agree, so the table
 // is always symmetric and a restrictive row wins over a "*".
 // Promises: a missing or malformed file is logged with its path and gives the built-in defaults
-// (the game's layer names, every pair meets, gravity (0, -9.81, 0), 10 solver passes, sleep after 2 s); a bad
-// entry is logged with its path and key and skipped. Changes take effect at the next ray cast and physics
-// step.
+// (the game's layer names, every pair meets, gravity (0, -9.81, 0), 10 solver passes, sleep after
+// 2 s); a bad entry is logged with its path and key and skipped. Changes take effect at the next
+// ray cast and physics step.
 #pragma once
 
 #include <array>

@@ -123,6 +123,9 @@ struct PhysicsWorld::Impl {
     bool topologyDirty = false;
     uint64_t settingsRevision = 0;
     uint64_t steps = 0;
+    // Counts each object put into or taken out of Bullet (a changed kind, trigger or layer goes
+    // through both): what the trigger pass keeps of the objects holds while it stands.
+    uint64_t objectSetChanges = 0;
     float sleepAfter = 2.0f;  // from the settings
     // What the last sync saw: a query with the same can skip its sync (nothing moved or changed).
     uint64_t changes = 0;
@@ -249,7 +252,10 @@ struct PhysicsWorld::Impl {
     int MaskOf(int layer) const { return static_cast<int>(PhysicsSettings::CollisionMask(layer)); }
 
     void RemoveStatic(ColliderEntry& e) {
-        if (e.object && e.inBullet) world.removeCollisionObject(e.object.get());
+        if (e.object && e.inBullet) {
+            world.removeCollisionObject(e.object.get());
+            ++objectSetChanges;
+        }
         e.inBullet = false;
     }
 
@@ -270,11 +276,15 @@ struct PhysicsWorld::Impl {
         o.setActivationState(ISLAND_SLEEPING);
         o.setWorldTransform(PoseOf(e.go->transform()));
         world.addCollisionObject(&o, GroupOf(e.layer), MaskOf(e.layer));
+        ++objectSetChanges;
         e.inBullet = true;
     }
 
     void RemoveBodyObject(BodyEntry& b) {
-        if (b.body && b.body->isInWorld()) world.removeRigidBody(b.body.get());
+        if (b.body && b.body->isInWorld()) {
+            world.removeRigidBody(b.body.get());
+            ++objectSetChanges;
+        }
     }
 
     // (Re)creates the body's btRigidBody around its primary collider's shape (or the placeholder).
@@ -318,6 +328,7 @@ struct PhysicsWorld::Impl {
         const bool meets = p && p->shape;
         const int layer = b.go->Layer();
         world.addRigidBody(&body, meets ? GroupOf(layer) : 0, meets ? MaskOf(layer) : 0);
+        ++objectSetChanges;
         if (!rb.UseGravity()) body.setGravity(btVector3(0, 0, 0));
         if (dynamic) {
             body.setLinearVelocity(ToBt(v));
@@ -511,6 +522,12 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    bool AnyBodyAwake() const {
+        for (const auto& b : bodies)
+            if (b->body && b->body->isInWorld() && b->body->isActive()) return true;
+        return false;
+    }
+
     // ---- Bullet -> scene ----
 
     void WriteBack() {
@@ -668,10 +685,16 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::PhysicsStep(float fixedStep) {
     Impl& im = *m_impl;
     im.SyncAll(true);
-    im.world.stepSimulation(fixedStep, 0, fixedStep);
+    // With every body asleep Bullet's step would move nothing and solve nothing (a body that
+    // moved, was pushed or was woken by a collider moving against it is awake): all it would do
+    // is refresh its pairs for the colliders that moved, so only that is done.
+    if (im.AnyBodyAwake())
+        im.world.stepSimulation(fixedStep, 0, fixedStep);
+    else
+        im.world.computeOverlappingPairs();
     im.WriteBack();
     ++im.steps;
-    im.triggers.Report(im.world);
+    im.triggers.Report(im.world, im.objectSetChanges);
 }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/ShapeOverlap.h"
 #include "engine/physics/WorldEntries.h"
 
 namespace engine {
@@ -45,9 +46,14 @@ btCollisionObject* Unwrapped(btCollisionObject* o, btCollisionObject& stand) {
 }
 
 bool Overlaps(btCollisionWorld& world, btCollisionObject* a, btCollisionObject* b) {
-    OverlapCallback cb;
     btCollisionObject standA, standB;
-    world.contactPairTest(Unwrapped(a, standA), Unwrapped(b, standB), cb);
+    btCollisionObject* ua = Unwrapped(a, standA);
+    btCollisionObject* ub = Unwrapped(b, standB);
+    if (const auto known = detail::ShapesOverlap(*ua->getCollisionShape(), ua->getWorldTransform(),
+                                                 *ub->getCollisionShape(), ub->getWorldTransform()))
+        return *known;
+    OverlapCallback cb;
+    world.contactPairTest(ua, ub, cb);
     return cb.overlap;
 }
 
@@ -89,24 +95,29 @@ bool TriggerContacts::OverlapsNow(btCollisionWorld& world, btCollisionObject* a,
 // update saw them, so their pairs in the cache are current. Only the simulated bodies moved after
 // that update; their boxes are taken afresh and matched against the broadphase's boxes of the
 // others (read only) and against each other.
-void TriggerContacts::FindOverlaps(btCollisionWorld& world) {
+void TriggerContacts::FindOverlaps(btCollisionWorld& world, uint64_t objectSet) {
     current.clear();
     moving.clear();
     auto isMoving = [](const btCollisionObject* o) {
         return !o->isStaticOrKinematicObject() && btRigidBody::upcast(o) != nullptr;
     };
-    const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    if (objectSet != sortedObjectSet) {
+        sortedObjectSet = objectSet;
+        movingObjects.clear();
+        standingTriggers.clear();
+        const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) {
+            btCollisionObject* o = objects[i];
+            if (!o->getBroadphaseHandle() || !o->getUserPointer()) continue;
+            if (isMoving(o))
+                movingObjects.push_back(o);
+            else if (static_cast<const ColliderEntry*>(o->getUserPointer())->trigger)
+                standingTriggers.push_back(o);
+        }
+    }
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
                               gContactBreakingThreshold);
-    standingTriggers.clear();
-    for (int i = 0; i < objects.size(); ++i) {
-        btCollisionObject* o = objects[i];
-        if (!o->getBroadphaseHandle() || !o->getUserPointer()) continue;
-        if (!isMoving(o)) {
-            if (static_cast<const ColliderEntry*>(o->getUserPointer())->trigger)
-                standingTriggers.push_back(o);
-            continue;
-        }
+    for (btCollisionObject* o : movingObjects) {
         Moving m{o, {}, {}};
         o->getCollisionShape()->getAabb(o->getWorldTransform(), m.min, m.max);
         m.min -= threshold;
@@ -222,8 +233,8 @@ void TriggerContacts::DeliverExit(Collider* to, Collider* other) {
     if (to->InWorld()) DeliverTo(to, other, ContactEvent::Exit);
 }
 
-void TriggerContacts::Report(btCollisionWorld& world) {
-    FindOverlaps(world);
+void TriggerContacts::Report(btCollisionWorld& world, uint64_t objectSet) {
+    FindOverlaps(world, objectSet);
     events.clear();
     // Ends first.
     size_t ci = 0;

@@ -27,8 +27,9 @@ class Collider;
 class TriggerContacts {
 public:
     /// Finds the overlapping trigger pairs of `world` as it stands and delivers this step's
-    /// OnTriggerExit, OnTriggerEnter and OnTriggerStay.
-    void Report(btCollisionWorld& world);
+    /// OnTriggerExit, OnTriggerEnter and OnTriggerStay. `objectSet` changes whenever an object
+    /// goes into or out of the world (its kind, trigger flag and layer are set as it goes in).
+    void Report(btCollisionWorld& world, uint64_t objectSet);
     /// Ends every contact of `c` (whose world serial is `serial`); the other sides hear of it
     /// unless `silent`.
     void EndContactsOf(Collider* c, uint64_t serial, bool silent);
@@ -49,7 +50,7 @@ private:
         bool enteredB = false;
     };
 
-    void FindOverlaps(btCollisionWorld& world);
+    void FindOverlaps(btCollisionWorld& world, uint64_t objectSet);
     bool OverlapsNow(btCollisionWorld& world, btCollisionObject* a, btCollisionObject* b);
     static void DeliverTo(Collider* self, Collider* other, ContactEvent type);
     static void DeliverExit(Collider* to, Collider* other);
@@ -75,7 +76,11 @@ private:
         btVector3 min, max;  // its box where the step left it
     };
     std::vector<Moving> moving;
+    // The world's simulated bodies and standing triggers, sorted out again when its set of
+    // objects changes.
+    std::vector<btCollisionObject*> movingObjects;
     std::vector<btCollisionObject*> standingTriggers;
+    uint64_t sortedObjectSet = ~uint64_t{0};
     // The exact tests of the last step and of this one, by the pair as tested (serials in order).
     struct Side {
         uint64_t serial;

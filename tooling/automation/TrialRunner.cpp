@@ -1,6 +1,7 @@
 #include "tooling/automation/TrialRunner.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -17,6 +18,17 @@
 #include "tooling/probes/ActionExecutor.h"
 
 namespace fs = std::filesystem;
+
+// The journal's file, removed with the last record that holds it.
+struct RunRecord::Journal {
+    std::string path;
+    std::ofstream out;
+    ~Journal() {
+        out.close();
+        std::error_code ec;
+        fs::remove(path, ec);
+    }
+};
 
 namespace {
 
@@ -48,6 +60,47 @@ std::string MakeTempDir() {
     return "";
 }
 
+/// Reads the record's actions in order: the journalled lines, then those after them.
+class ActionReader {
+public:
+    explicit ActionReader(const RunRecord& from) : m_from(from) {
+        if (from.journal && from.journalled > 0) m_in.open(from.journal->path);
+    }
+    /// The next action, or nothing at the end (or at a line that no longer reads).
+    const ScriptAction* Peek() {
+        if (!m_next) m_next = Read();
+        return m_next ? &*m_next : nullptr;
+    }
+    void Take() { m_next.reset(); }
+    bool Broken() const { return m_broken; }
+
+private:
+    std::optional<ScriptAction> Read() {
+        std::string line, error;
+        while (m_lines < m_from.journalled && std::getline(m_in, line)) {
+            ++m_lines;
+            std::optional<ScriptAction> a;
+            if (!ParseScriptLine(line, static_cast<int>(m_lines), a, error)) {
+                m_broken = true;
+                return std::nullopt;
+            }
+            if (a) return a;
+        }
+        if (m_lines < m_from.journalled) {  // the journal ended early
+            m_broken = true;
+            return std::nullopt;
+        }
+        if (m_after < m_from.actions.size()) return m_from.actions[m_after++];
+        return std::nullopt;
+    }
+
+    const RunRecord& m_from;
+    std::ifstream m_in;
+    size_t m_lines = 0, m_after = 0;
+    std::optional<ScriptAction> m_next;
+    bool m_broken = false;
+};
+
 /// Rebuilds the run in a fresh game in `dir` and plays on to `presentFrame`; false when the
 /// game could not be rebuilt.
 bool Rebuild(const RunRecord& from, int presentFrame, HeadlessGame& game) {
@@ -55,19 +108,22 @@ bool Rebuild(const RunRecord& from, int presentFrame, HeadlessGame& game) {
     eng.SetScreenSize(from.screenWidth, from.screenHeight);
     if (!game.Start()) return false;
     ActionExecutor exec;
-    size_t next = 0;
+    ActionReader actions(from);
     std::string error;
     while (ActionExecutor::NextFrame() < presentFrame) {
-        while (next < from.actions.size() && from.actions[next].atFrame <= ActionExecutor::NextFrame()) {
-            if (!exec.Execute(from.actions[next], error)) return false;
-            ++next;
+        for (const ScriptAction* a = actions.Peek(); a && a->atFrame <= ActionExecutor::NextFrame();
+             a = actions.Peek()) {
+            if (!exec.Execute(*a, error)) return false;
+            actions.Take();
         }
         eng.RunFrame(kFrame);
     }
     // What the run took in the present frame, before it asked for the trials.
-    for (; next < from.actions.size(); ++next)
-        if (!exec.Execute(from.actions[next], error)) return false;
-    return true;
+    for (const ScriptAction* a = actions.Peek(); a; a = actions.Peek()) {
+        if (!exec.Execute(*a, error)) return false;
+        actions.Take();
+    }
+    return !actions.Broken();
 }
 
 std::string RunOne(const RunRecord& from, int presentFrame, int i,
@@ -124,13 +180,31 @@ RunRecord& RunRecord::Current() {
 }
 
 void RunRecord::Note(const ScriptAction& done) {
-    actions.push_back(done);
+    // Once a journal could not be made, the record goes on in memory, in order.
+    if (!journal && actions.empty()) {
+        const char* base = std::getenv("TMPDIR");
+        std::string path = std::string(base && *base ? base : "/tmp") + "/slingslice-run-XXXXXX";
+        const int fd = ::mkstemp(path.data());
+        if (fd >= 0) {
+            ::close(fd);
+            journal = std::make_shared<Journal>();
+            journal->path = path;
+            journal->out.open(path, std::ios::trunc);
+        }
+    }
+    if (!journal || !actions.empty() || !journal->out) {
+        actions.push_back(done);
+        return;
+    }
+    journal->out << FormatScriptAction(done) << '\n';
+    ++journalled;
 }
 
 std::vector<std::string> TrialRunner::Run(const RunRecord& from, int presentFrame, int n, int parallel,
                                           const std::function<std::string(int)>& job) {
     std::vector<std::string> results(static_cast<size_t>(std::max(n, 0)));
     if (n <= 0 || !from.captured) return results;
+    if (from.journal) from.journal->out.flush();  // the trials read it
     const int workers = std::clamp(parallel, 1, n);
     std::atomic<int> next{0};
     auto work = [&] {

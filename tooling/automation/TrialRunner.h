@@ -4,6 +4,8 @@
 //
 // A run is rebuilt from its record: the data folder as it was before the first scene loaded,
 // the engine's resource tree and screen size, and every action the run took, each at its frame.
+// The actions go to a file as script lines (the journal, below TMPDIR or /tmp, removed with the
+// record), so that a run of hundreds of levels keeps no growing list in memory.
 // The engine is deterministic (a headless frame is exactly 1/60 s), so a fresh game that loads
 // the first scene from that folder and replays those actions reaches the very state the run is
 // in. The run itself must act only through the actions recorded (the autoplayer records its
@@ -16,6 +18,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,8 +37,15 @@ struct RunRecord {
     int screenHeight = 960;
     /// The data folder before the first scene loaded: paths relative to it, and their bytes.
     std::vector<std::pair<std::string, std::string>> files;
-    /// Every action the run took, in order, each with the frame it was taken before.
+    /// The journal of the actions the run took, in order, each with the frame it was taken
+    /// before (shared by copies of the record), and how many of its lines this record holds.
+    struct Journal;
+    std::shared_ptr<Journal> journal;
+    size_t journalled = 0;
+    /// Actions after the journalled ones (a copy of the record extended with a trial's own).
     std::vector<ScriptAction> actions;
+    /// Every action of the record: the journalled ones and those after them.
+    size_t ActionCount() const { return journalled + actions.size(); }
 
     /// Records the start of the current engine's run (call it before the first scene loads).
     static void CaptureStart();

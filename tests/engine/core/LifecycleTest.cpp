@@ -215,3 +215,21 @@ TEST_F(LifecycleTest, OnlyComponentsWithoutTheirOwnHookStopBeingCalled) {
     EXPECT_EQ(leaf->updates, 12);
     EXPECT_GT(fixed->steps, firstSteps);
 }
+
+TEST_F(LifecycleTest, UpdatesRunInCreationOrderWhenLaterStartsCome) {
+    GameObject* first = GameObject::Create("first");
+    first->AddComponent<Recorder>("1");
+    GameObject* waiting = GameObject::Create("waiting");
+    waiting->SetActive(false);
+    waiting->AddComponent<Recorder>("2");
+    GameObject* last = GameObject::Create("last");
+    last->AddComponent<Recorder>("3");
+    eng->RunFrames(2);
+    // The object made second starts only now, and takes its place between the other two.
+    waiting->SetActive(true);
+    eng->RunFrame();
+    g_calls.clear();
+    eng->RunFrame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"1.FixedUpdate", "2.FixedUpdate", "3.FixedUpdate",
+                                                 "1.Update", "2.Update", "3.Update"}));
+}

@@ -158,6 +158,21 @@ TEST_F(PhysicsTest, ObjectMovedByCodeIsSeenByTheNextStep) {
     EXPECT_EQ(log->With("child"), "E");
 }
 
+TEST_F(PhysicsTest, CollidersAddedAfterTheFirstStepsTakePart) {
+    Box("ground", {0, -0.5f, 0}, {20, 1, 20});
+    Step(3);
+    // A new standing trigger, and a new body that falls through it onto the ground.
+    auto* zone = Box("zone", {0, 1, 0}, {1, 1, 1}, true)->AddComponent<ContactLog>();
+    GameObject* ball = Sphere("ball", {0, 3, 0}, 0.25f);
+    ball->AddComponent<Rigidbody>();
+    Step(60);
+    const std::string seen = zone->With("ball");
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), 'E');
+    EXPECT_EQ(seen.back(), 'X');
+    EXPECT_NEAR(ball->transform()->Position().y, 0.25f, 0.05f);
+}
+
 // Standing pairs keep their last test's result only while nothing of either side changed: a
 // resize or a turn on the spot counts as much as a move.
 TEST_F(PhysicsTest, AStandingPairIsTestedAgainWhenASideIsResizedOrTurned) {

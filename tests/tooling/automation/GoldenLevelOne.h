@@ -22,7 +22,10 @@ namespace golden {
 // Moved again when simulated bodies slow for 0.3 s went to sleep instead of after Bullet's 2 s
 // (the physics settings' "sleepAfter"): the burst pieces settle a little apart; the level plays
 // the same (won, same frame, same gold).
-inline constexpr const char* kLevelOneHash = "8e2413aef1bf7a04";
+// Moved again when the final wall's blocks were stacked full height (they stood 4 % short, so
+// each row dropped onto the one below as the wall burst): the pile settles without the drop; the
+// level plays the same (won, same frame, same gold).
+inline constexpr const char* kLevelOneHash = "316de9b2f8ac1e38";
 inline constexpr uint64_t kLevelOneFrame = 1379;
 inline constexpr const char* kLevelOneRecording = SLINGSLICE_FIXTURES_DIR "/golden/level1_autoplay.txt";
 

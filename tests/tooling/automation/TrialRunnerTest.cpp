@@ -27,7 +27,8 @@ TEST_F(TrialRunnerTest, ATrialStandsWhereTheRunIsAndLeavesItAlone) {
     // Far enough for throws, hits and falling pieces, with the level still going.
     RunScript(*runner, 700);
     ASSERT_FALSE(runner->Failed()) << runner->Error();
-    ASSERT_GT(RunRecord::Current().actions.size(), 20u);
+    ASSERT_GT(RunRecord::Current().ActionCount(), 20u);
+    EXPECT_EQ(RunRecord::Current().journalled, RunRecord::Current().ActionCount()) << "kept in memory";
     const std::string present = FrameAndHash();
     const std::string savedBefore = ReadBytes(dir.File("prefs.txt"));
 
