@@ -49,11 +49,16 @@ std::optional<std::string> ReadFile(const fs::path& p) {
     return data.str();
 }
 
+/// TMPDIR when set, else /tmp.
+std::string TempRoot() {
+    const char* base = std::getenv("TMPDIR");
+    return base && *base ? base : "/tmp";
+}
+
 /// A folder for one trial: in memory where the system has one (a trial's saves are thrown away,
 /// and the store syncs every save to the disk), else below TMPDIR or /tmp.
 std::string MakeTempDir() {
-    const char* base = std::getenv("TMPDIR");
-    for (const std::string& root : {std::string("/dev/shm"), std::string(base && *base ? base : "/tmp")}) {
+    for (const std::string& root : {std::string("/dev/shm"), TempRoot()}) {
         std::string dir = root + "/slingslice-try-XXXXXX";
         if (::mkdtemp(dir.data())) return dir;
     }
@@ -182,8 +187,7 @@ RunRecord& RunRecord::Current() {
 void RunRecord::Note(const ScriptAction& done) {
     // Once a journal could not be made, the record goes on in memory, in order.
     if (!journal && actions.empty()) {
-        const char* base = std::getenv("TMPDIR");
-        std::string path = std::string(base && *base ? base : "/tmp") + "/slingslice-run-XXXXXX";
+        std::string path = TempRoot() + "/slingslice-run-XXXXXX";
         const int fd = ::mkstemp(path.data());
         if (fd >= 0) {
             ::close(fd);
