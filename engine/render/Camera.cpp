@@ -1,10 +1,12 @@
 #include "engine/render/Camera.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/assets/TemplateFields.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -107,6 +109,17 @@ void Camera::LoadFields(const TemplateFields& f) {
     SetNearClipPlane(f.GetFloat("nearClipPlane", m_near));
     SetFarClipPlane(f.GetFloat("farClipPlane", m_far));
     m_background = f.GetColor("backgroundColor", m_background);
+    if (f.Has("clearFlags")) {
+        const std::string flags = f.GetString("clearFlags", "skybox");
+        if (flags == "solidColor") {
+            m_clearFlags = ClearFlags::SolidColor;
+        } else {
+            if (flags != "skybox")
+                Log::Error("RENDER: [" + f.TemplatePath() + "] Camera: unknown clearFlags \"" + flags +
+                           "\" (skybox, solidColor); using skybox");
+            m_clearFlags = ClearFlags::Skybox;
+        }
+    }
 }
 
 }  // namespace engine

@@ -33,9 +33,14 @@ public:
     float FarClipPlane() const { return m_far; }
     void SetFarClipPlane(float d);
     /// The sky behind the scene: this colour at the top of the screen, fading to a lighter
-    /// horizon toward the bottom.
+    /// horizon toward the bottom; with SolidColor, this colour alone.
     Color BackgroundColor() const { return m_background; }
     void SetBackgroundColor(const Color& c) { m_background = c; }
+    /// What shows where nothing is drawn. A scene with its own backdrop takes SolidColor: the
+    /// gradient is one more pass over every pixel, which a software rasteriser pays for in full.
+    enum class ClearFlags { Skybox, SolidColor };
+    ClearFlags GetClearFlags() const { return m_clearFlags; }
+    void SetClearFlags(ClearFlags flags) { m_clearFlags = flags; }
 
     /// Screen size in pixels used by the conversions (the engine's screen size).
     static Vec2 ScreenSize();
@@ -55,7 +60,8 @@ public:
     Ray ScreenPointToRay(const Vec2& screen) const;
     Ray ScreenPointToRay(const Vec3& screen) const { return ScreenPointToRay(Vec2(screen)); }
 
-    /// Reads "fieldOfView", "nearClipPlane", "farClipPlane", "backgroundColor".
+    /// Reads "fieldOfView", "nearClipPlane", "farClipPlane", "backgroundColor", "clearFlags"
+    /// ("skybox" or "solidColor"; anything else is logged and gives "skybox").
     void LoadFields(const TemplateFields& fields) override;
 
 private:
@@ -63,6 +69,7 @@ private:
     float m_near = 0.3f;
     float m_far = 1000;
     Color m_background{0.5f, 0.75f, 0.95f, 1};
+    ClearFlags m_clearFlags = ClearFlags::Skybox;
 };
 
 }  // namespace engine

@@ -47,6 +47,7 @@ struct RenderFrame {
     int width = 0, height = 0;
     bool hasCamera = false;
     Color clearColor = Color::Black();
+    bool skyGradient = true;  // the camera's sky behind the scene; false: clearColor alone
     Mat4 view{1.0f}, projection{1.0f};
     Vec3 cameraPosition{0}, cameraForward{0, 0, 1}, cameraUp{0, 1, 0}, cameraRight{1, 0, 0};
     float fieldOfView = 60, nearClip = 0.3f, farClip = 1000, aspect = 1;

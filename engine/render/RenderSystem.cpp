@@ -115,6 +115,7 @@ RenderFrame RenderSystem::BuildFrame() {
 
     f.hasCamera = true;
     f.clearColor = cam->BackgroundColor();
+    f.skyGradient = cam->GetClearFlags() == Camera::ClearFlags::Skybox;
     f.view = cam->ViewMatrix();
     f.projection = cam->ProjectionMatrix();
     const Transform* ct = cam->transform();

@@ -145,7 +145,7 @@ void GlRenderer::DrawFrame(const RenderFrame& f, const UiDrawList& ui) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         m->scene.Begin(f, lightVp, useShadows ? m->shadow.MapTexture() : 0, m->ctx);
         m->scene.DrawOpaque(f, m->ctx);
-        m->sky.Draw(f, m->scene.LineProgram(), m->ctx);
+        if (f.skyGradient) m->sky.Draw(f, m->scene.LineProgram(), m->ctx);
         m->scene.DrawTransparent(f, m->ctx);
     }
     m->ui.Draw(f.width, f.height, ui, m->ctx);

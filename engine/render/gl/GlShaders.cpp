@@ -144,15 +144,20 @@ precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform int uMode;  // 0 plain colour, 1 texture, 2 coverage in the texture's alpha, 3 in its red
+uniform int uMode;  // 1 texture, 2 coverage in the texture's alpha, 3 in its red
 out vec4 fragColor;
 void main() {
-    if (uMode == 0) {
-        fragColor = vColor;
-    } else {
-        vec4 t = texture(uTex, vUv);
-        fragColor = uMode == 1 ? vColor * t : vec4(vColor.rgb, vColor.a * (uMode == 3 ? t.r : t.a));
-    }
+    vec4 t = texture(uTex, vUv);
+    fragColor = uMode == 1 ? vColor * t : vec4(vColor.rgb, vColor.a * (uMode == 3 ? t.r : t.a));
+}
+)";
+
+const char* const kUiPlainFs = R"(
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
 }
 )";
 

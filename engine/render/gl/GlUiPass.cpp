@@ -12,7 +12,9 @@
 namespace engine::gl {
 
 bool GlUiPass::Init(const std::string& versionLine, std::string* error, GlProgramCache* cache) {
-    if (!BuildProgram(ui, versionLine, shaders::kUiVs, shaders::kUiFs, "ui", error, cache)) return false;
+    if (!BuildProgram(ui, versionLine, shaders::kUiVs, shaders::kUiFs, "ui", error, cache) ||
+        !BuildProgram(plain, versionLine, shaders::kUiVs, shaders::kUiPlainFs, "uiplain", error, cache))
+        return false;
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
     glBindVertexArray(vao);
@@ -27,18 +29,6 @@ bool GlUiPass::Init(const std::string& versionLine, std::string* error, GlProgra
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, r)));
     glBindVertexArray(0);
-    // Plain quads sample nothing, but software GL compiles the shader for whatever texture unit 1
-    // holds; with a coverage texture of the font atlases' kind there, they share its variant.
-    const uint8_t white = 255;
-    glGenTextures(1, &blank);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, blank);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glUseProgram(ui.id);
     glUniform1i(ui.U("uTex"), 1);
     glUseProgram(0);
@@ -48,9 +38,9 @@ bool GlUiPass::Init(const std::string& versionLine, std::string* error, GlProgra
 void GlUiPass::Destroy() {
     if (vbo) glDeleteBuffers(1, &vbo);
     if (vao) glDeleteVertexArrays(1, &vao);
-    if (blank) glDeleteTextures(1, &blank);
-    vbo = vao = blank = 0;
+    vbo = vao = 0;
     DeleteProgram(ui);
+    DeleteProgram(plain);
 }
 
 void GlUiPass::Draw(int width, int height, const UiDrawList& list, GlDrawContext& ctx) {
@@ -75,11 +65,12 @@ void GlUiPass::Draw(int width, int height, const UiDrawList& list, GlDrawContext
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(ui.id);
-    glUniform2f(ui.U("uScreen"), static_cast<float>(width), static_cast<float>(height));
+    for (Program* p : {&plain, &ui}) {
+        glUseProgram(p->id);
+        glUniform2f(p->U("uScreen"), static_cast<float>(width), static_cast<float>(height));
+    }
+    const Program* current = &ui;
     glBindVertexArray(vao);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, blank);
     size_t first = 0;
     while (first < list.quads.size()) {
         const UiQuad& q = list.quads[first];
@@ -87,15 +78,19 @@ void GlUiPass::Draw(int width, int height, const UiDrawList& list, GlDrawContext
         while (end < list.quads.size() && list.quads[end].texture == q.texture &&
                list.quads[end].alphaMask == q.alphaMask)
             ++end;
-        int mode = q.texture ? (q.alphaMask ? 2 : 1) : 0;
+        const Program* want = q.texture ? &ui : &plain;
+        if (want != current) {
+            glUseProgram(want->id);
+            current = want;
+        }
         if (q.texture) {
             const GLuint tex = ctx.gpu.TextureFor(*q.texture);
             // A coverage texture is white: textured or masked, its red byte is the alpha.
-            if (ctx.gpu.AlphaOnly(q.texture->Id())) mode = 3;
+            const int mode = ctx.gpu.AlphaOnly(q.texture->Id()) ? 3 : (q.alphaMask ? 2 : 1);
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, tex);
+            glUniform1i(ui.U("uMode"), mode);
         }
-        glUniform1i(ui.U("uMode"), mode);
         ctx.DrawTriangles(static_cast<GLint>(first * 6), static_cast<GLsizei>((end - first) * 6));
         first = end;
     }

@@ -32,9 +32,8 @@ private:
         float r, g, b, a;
     };
 
-    Program ui;
+    Program ui, plain;  // textured or masked quads; plain ones
     GLuint vao = 0, vbo = 0;
-    GLuint blank = 0;  // 1x1 coverage texture bound for plain quads
     size_t capacity = 0;
     std::vector<Vertex> vertices;
 };

@@ -1,12 +1,15 @@
 // Camera conversions: screen pixels (origin bottom left) <-> world, the projection the renderer
-// draws with, and which camera is the main one.
+// draws with, which camera is the main one, and its template fields.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Template.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "support/EngineFixture.h"
+#include "support/ExpectLog.h"
 
 using namespace engine;
 
@@ -103,6 +106,32 @@ TEST_F(CameraTest, MainPrefersTheTaggedEffectiveCamera) {
     EXPECT_EQ(Camera::Main(), first);
     Destroy(first->gameObject());
     EXPECT_EQ(Camera::Main(), nullptr);
+}
+
+TEST_F(CameraTest, ClearFlagsComeFromTheTemplate) {
+    struct Case {
+        const char* field;  // the camera's fields after "type"
+        Camera::ClearFlags want;
+        const char* error;  // logged, or nullptr
+    };
+    const Case cases[] = {
+        {"", Camera::ClearFlags::Skybox, nullptr},
+        {R"(, "clearFlags": "solidColor")", Camera::ClearFlags::SolidColor, nullptr},
+        {R"(, "clearFlags": "skybox")", Camera::ClearFlags::Skybox, nullptr},
+        {R"(, "clearFlags": "Solid")", Camera::ClearFlags::Skybox, "unknown clearFlags \"Solid\""},
+    };
+    for (const Case& c : cases) {
+        const std::string json = std::string(R"({ "components": [ { "type": "Camera")") + c.field + " } ] }";
+        auto tpl = Template::Parse("Test/Cam", json);
+        ASSERT_NE(tpl, nullptr) << json;
+        GameObject* go = nullptr;
+        if (c.error)
+            EXPECT_LOGGED(LogLevel::Error, c.error, go = Instantiate(*tpl));
+        else
+            go = Instantiate(*tpl);
+        ASSERT_NE(go, nullptr);
+        EXPECT_EQ(go->GetComponent<Camera>()->GetClearFlags(), c.want) << json;
+    }
 }
 
 TEST_F(CameraTest, ConversionsWorkWithoutAnEngine) {

@@ -130,6 +130,20 @@ TEST_P(GlRendererTest, ShapesShowWhereTheCameraPutsThemInTheirColours) {
     EXPECT_TRUE(IsSky(AtWorld({1.5f, 1, -0.5f})));
 }
 
+TEST_P(GlRendererTest, ASolidColourCameraLeavesItsBackgroundWithoutTheSkyGradient) {
+    camera->SetBackgroundColor(Color(0.2f, 0.4f, 0.6f, 1));
+    Draw();
+    const Rgb top = At(5, h - 5), bottom = At(5, 5);
+    EXPECT_GT(bottom.r, top.r + 20) << "the sky lightens toward the horizon";
+    camera->SetClearFlags(Camera::ClearFlags::SolidColor);
+    Draw();
+    for (const Rgb& c : {At(5, h - 5), At(5, 5), At(w / 2, h / 2)}) {
+        EXPECT_NEAR(c.r, 51, 1);
+        EXPECT_NEAR(c.g, 102, 1);
+        EXPECT_NEAR(c.b, 153, 1);
+    }
+}
+
 TEST_P(GlRendererTest, TransparentItemsBlendInSortingOrder) {
     Box({0, 0, 2}, Color(0, 1, 0))->material().unlit = true;
     // Two panels in front: the nearer one has the lower order, so the farther one draws on top.
@@ -330,7 +344,7 @@ TEST_P(GlRendererTest, ProgramsKeptInAFolderDrawTheSamePictureNextTime) {
     for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
         if (e.path().filename().string().rfind("mesh", 0) == 0) meshFile = e.path().string();
     if (meshFile.empty()) GTEST_SKIP() << "this context hands out no program binaries";
-    EXPECT_EQ(drawWithFolder(loaded), 4);
+    EXPECT_EQ(drawWithFolder(loaded), 5);
     EXPECT_TRUE(loaded == compiled) << "a loaded program draws otherwise than the compiled one";
     {
         std::fstream f(meshFile, std::ios::in | std::ios::out | std::ios::binary);
@@ -342,9 +356,9 @@ TEST_P(GlRendererTest, ProgramsKeptInAFolderDrawTheSamePictureNextTime) {
     int fromFolder = 0;
     EXPECT_LOGGED(LogLevel::Warning, "is damaged; its shaders are compiled again",
                   fromFolder = drawWithFolder(mended));
-    EXPECT_EQ(fromFolder, 3);
+    EXPECT_EQ(fromFolder, 4);
     EXPECT_TRUE(mended == compiled);
-    EXPECT_EQ(drawWithFolder(mended), 4) << "the damaged program was stored again";
+    EXPECT_EQ(drawWithFolder(mended), 5) << "the damaged program was stored again";
 }
 
 TEST_P(GlRendererTest, ATextureBeyondTheGpuLimitIsRefusedOnceWithItsPathAndSize) {
