@@ -468,7 +468,7 @@ def scene_main():
         obj("Launch", comps=[{"type": "Launch"}]),
         obj("Main Camera", tag="MainCamera", pos=CAMERA_POS, rot=CAMERA_ROT,
             comps=[{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 300,
-                    "backgroundColor": [0.55, 0.78, 0.97]},
+                    "backgroundColor": [0.55, 0.78, 0.97], "clearFlags": "solidColor"},
                    {"type": "CameraCtrl"}]),
         {"template": "ui/UIRootTwoD"},
     ], _about=["The first scene: the launch object (start-up and the fixed-step driver), the main camera",
@@ -491,7 +491,7 @@ def scene_level_view(n):
     return obj("Level%dView" % n, children=[
         obj("Main Camera", tag="MainCamera", pos=CAMERA_POS, rot=CAMERA_ROT,
             comps=[{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 300,
-                    "backgroundColor": [0.55, 0.78, 0.97]}]),
+                    "backgroundColor": [0.55, 0.78, 0.97], "clearFlags": "solidColor"}]),
         {"template": "Prefab/Env"},
         {"template": "Prefab/Level%d" % n},
         {"template": "Prefab/Player"},
