@@ -4,7 +4,8 @@
 // - frames in this process's window, every one ended with glFinish and timed from the start of
 //   the engine's frame to the end of the swap, nothing paced:
 //   - clear and swap alone (no camera);
-//   - the floor: 1000 lit, shadowed cubes turning on a ground plane;
+//   - the floor: 1000 lit, shadowed cubes turning on a ground plane, half of its frames before
+//     the battle below and half after it;
 //   (beside each, the CPU time of all the process's threads in those frames: on a busy machine it
 //   tells the frame's own work from waiting for a core)
 //   - a real battle of level 1: the game plays the level with the autoplayer's throws (recorded
@@ -330,17 +331,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("bench_render: %s\n", platform->Describe().c_str());
+    // The floor's frames in two halves, one before the battle and one after it, so that a change
+    // of the machine's load during the run weighs on both sides of the ratio alike.
     Spread clearSwap, cubes, cubesCpu;
     DrawCounts cubeCounts;
     int shadowUsed = 0;
-    {
+    std::vector<double> cubeMs, cubeCpu;
+    const auto floorFrames = [&](bool withClearSwap, int count) {
         Engine eng;
         int w = 0, h = 0;
         platform->DrawableSize(w, h);
         eng.SetScreenSize(w, h);
         eng.SetPlatform(platform.get());
         RenderSystem* rs = eng.AddSystem(std::make_unique<RenderSystem>(MakeBackend(*platform, shadow)));
-        clearSwap = SpreadOf(TimeFrames(eng, *rs, 30, frames, [] {}), true);
+        if (withClearSwap) clearSwap = SpreadOf(TimeFrames(eng, *rs, 30, frames, [] {}), true);
         const std::vector<Transform*> boxes = BuildCubes();
         // Every cube turns a little each frame, so no shadow map is kept.
         std::vector<double> cpu;
@@ -348,13 +352,18 @@ int main(int argc, char** argv) {
             for (Transform* t : boxes)
                 t->SetLocalRotation(QuatFromEuler(Vec3(0, 1.5f, 0)) * t->LocalRotation());
         };
-        cubes = SpreadOf(TimeFrames(eng, *rs, 30, frames, turn, &cpu), true);
-        cubesCpu = SpreadOf(cpu);
+        const std::vector<double> ms = TimeFrames(eng, *rs, 30, count, turn, &cpu);
+        cubeMs.insert(cubeMs.end(), ms.begin(), ms.end());
+        cubeCpu.insert(cubeCpu.end(), cpu.begin(), cpu.end());
         cubeCounts = rs->LastDrawCounts();
         shadowUsed = static_cast<GlRenderer*>(rs->backend())->ShadowMapSize();
-    }
+    };
+    floorFrames(true, frames / 2);
     BattleFigures battle;
     if (!plan.empty()) battle = PlayBattle(*platform, shadow, plan, dir + "/battle");
+    floorFrames(false, frames - frames / 2);
+    cubes = SpreadOf(cubeMs, true);
+    cubesCpu = SpreadOf(cubeCpu);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 
