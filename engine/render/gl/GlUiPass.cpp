@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 
 #include "engine/assets/Texture.h"
 #include "engine/render/UiDrawList.h"
