@@ -1,12 +1,14 @@
 // The page's lasting data folder: IndexedDB (emscripten's IDBFS) mounted at /data. Its saved
-// files are read in before the program starts, and Module.slingsliceFlushData() writes the
-// folder back (WebStorage::Flush calls it after each save and when the page turns hidden; the
-// page leaving calls it too). Flushes never overlap: one asked for while another runs follows it.
+// files are read in before the program starts: the reading begins as soon as the script has run
+// (preInit), beside the module's compiling and the packed files' download, and the program waits
+// for it. Module.slingsliceFlushData() writes the folder back (WebStorage::Flush calls it after
+// each save and when the page turns hidden; the page leaving calls it too). Flushes never
+// overlap: one asked for while another runs follows it.
 // A browser that refuses storage (private browsing, storage switched off) leaves the folder in
 // memory only: the game plays on, the page is told once (Module.onSlingsliceStorageRefused) and
 // flushes are skipped.
-Module['preRun'] = Module['preRun'] || [];
-Module['preRun'].push(function () {
+Module['preInit'] = Module['preInit'] || [];
+Module['preInit'].push(function () {
   var folder = '/data';
   var refused = false;
   function refuse(what, err) {

@@ -19,6 +19,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/UiLayer.h"
+#include "engine/render/gl/GlProgram.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "support/EngineFixture.h"
 #include "support/ExpectLog.h"
@@ -359,6 +360,43 @@ TEST_P(GlRendererTest, ProgramsKeptInAFolderDrawTheSamePictureNextTime) {
     EXPECT_EQ(fromFolder, 4);
     EXPECT_TRUE(mended == compiled);
     EXPECT_EQ(drawWithFolder(mended), 5) << "the damaged program was stored again";
+}
+
+TEST_P(GlRendererTest, AProgramThatDoesNotBuildSaysWhichStepFailed) {
+    // GL is asked how a build went only once it is linked; a failure still names its step.
+    const std::string version = std::string(GetParam()) == "es" ? "#version 300 es\n" : "#version 330 core\n";
+    const char* vs =
+        "in vec3 aPos;\nout vec3 vCol;\nvoid main() { vCol = aPos; gl_Position = vec4(aPos, 1.0); }\n";
+    const char* fs =
+        "precision mediump float;\nin vec3 vCol;\nout vec4 oCol;\nvoid main() { oCol = vec4(vCol, 1.0); }\n";
+    // Compiles, but a program needs a main in each of its shaders.
+    const char* mainlessFs = "precision mediump float;\nout vec4 oCol;\nvoid other() { oCol = vec4(1.0); }\n";
+    struct Case {
+        const char* what;
+        const char* vs;
+        const char* fs;
+        const char* error;  // the start of the error, empty when it builds
+    };
+    const Case cases[] = {
+        {"both good", vs, fs, ""},
+        {"vertex shader broken", "void main() { gl_Position = nope; }\n", fs, "probe vertex shader: "},
+        {"fragment shader broken", vs, "void main() { oCol = 1; }\n", "probe fragment shader: "},
+        {"both broken: the vertex shader is named", "void main( {\n", "void main( {\n",
+         "probe vertex shader: "},
+        {"a fragment shader without main", vs, mainlessFs, "probe program: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gl::Program p;
+        std::string error;
+        const bool built = gl::BuildProgram(p, version, c.vs, c.fs, "probe", &error);
+        EXPECT_EQ(built, c.error[0] == 0) << error;
+        EXPECT_EQ(p.id != 0, built) << "a program that did not build is deleted";
+        if (c.error[0]) {
+            EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        }
+        gl::DeleteProgram(p);
+    }
 }
 
 TEST_P(GlRendererTest, ATextureBeyondTheGpuLimitIsRefusedOnceWithItsPathAndSize) {
