@@ -173,6 +173,11 @@ int main() {
         Fail(std::string("cannot load the scene \"") + kScene + "\" (see the console)");
         return 1;
     }
+    // The renderer's programs compiled in the browser's GPU process while the scene loaded.
+    if (!g->platform->FinishRenderer(&error)) {
+        Fail("cannot draw with WebGL 2: " + error);
+        return 1;
+    }
     Mark("scene");
     // The browser's animation frames drive the loop; main returns and the game goes on.
     emscripten_set_main_loop(&Frame, 0, 0);

@@ -250,6 +250,10 @@ std::unique_ptr<WebPlatform> WebPlatform::Create(Engine& engine, std::string* er
     attr.premultipliedAlpha = EM_TRUE;
     attr.preserveDrawingBuffer = EM_FALSE;
     attr.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
+    // The renderer draws with WebGL 2's own calls only. Switching on every extension the browser
+    // offers (emscripten's default) asks for each in turn, some 20 ms of a software renderer's
+    // start-up.
+    attr.enableExtensionsByDefault = EM_FALSE;
     impl->context = emscripten_webgl_create_context(kCanvas, &attr);
     if (impl->context <= 0) {
         if (error) *error = "the browser offers no WebGL 2 context (" + std::to_string(impl->context) + ")";
@@ -292,9 +296,17 @@ WebPlatform::~WebPlatform() {
 std::unique_ptr<RenderBackend> WebPlatform::CreateRenderBackend(std::string* error) {
     emscripten_webgl_make_context_current(m->context);
     auto getProc = [](const char* name) -> void* { return emscripten_webgl_get_proc_address(name); };
-    auto renderer = GlRenderer::Create(getProc, true, error);
+    auto renderer = GlRenderer::Create(getProc, true, error, "", GlRenderer::ProgramCheck::Later);
     m->renderer = renderer.get();
     return renderer;
+}
+
+bool WebPlatform::FinishRenderer(std::string* error) {
+    if (!m->renderer) {
+        if (error) *error = "there is no renderer";
+        return false;
+    }
+    return m->renderer->FinishPrograms(error);
 }
 
 bool WebPlatform::ContextLost() const {

@@ -40,8 +40,12 @@ public:
     bool Draws() const override { return true; }
 
     /// The OpenGL ES 3 renderer for the canvas's context, or nullptr with `error` set. It is
-    /// the one a restored context rebuilds: it must live as long as the platform.
+    /// the one a restored context rebuilds: it must live as long as the platform. Its programs
+    /// compile in the browser's GPU process while the caller goes on; FinishRenderer waits for
+    /// them.
     std::unique_ptr<RenderBackend> CreateRenderBackend(std::string* error);
+    /// False with `error` set when the renderer's programs did not build (it then draws nothing).
+    bool FinishRenderer(std::string* error);
     /// True from the context's loss until the browser restored it (nothing can be drawn).
     bool ContextLost() const;
 

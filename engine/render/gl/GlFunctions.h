@@ -80,6 +80,7 @@
     X(PFNGLDRAWARRAYSPROC, glDrawArrays)                             \
     X(PFNGLDRAWELEMENTSINSTANCEDPROC, glDrawElementsInstanced)       \
     X(PFNGLREADPIXELSPROC, glReadPixels)                             \
+    X(PFNGLFLUSHPROC, glFlush)                                       \
     X(PFNGLFINISHPROC, glFinish)
 
 // Entry points some contexts lack (WebGL 2 hands out no program binaries): null when absent.

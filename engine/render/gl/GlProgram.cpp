@@ -34,20 +34,29 @@ std::string ShaderFailure(GLuint s) {
 
 }  // namespace
 
-// Both shaders are compiled and the program linked before GL is asked how any of it went: each
-// question waits for the driver (and a browser's GPU process) to finish, so the one answer that
-// matters, the link's, is the only one asked for a program that builds.
-bool BuildProgram(Program& p, const std::string& versionLine, const char* vs, const char* fs,
-                  const char* name, std::string* error, GlProgramCache* cache) {
+void StartProgram(Program& p, const std::string& versionLine, const char* vs, const char* fs,
+                  const char* name, GlProgramCache* cache) {
     const uint64_t key = cache ? cache->Key(versionLine, vs, fs) : 0;
-    if (cache && cache->Load(p, name, key)) return true;
-    const GLuint v = StartShader(GL_VERTEX_SHADER, versionLine + vs);
-    const GLuint f = StartShader(GL_FRAGMENT_SHADER, versionLine + fs);
+    if (cache && cache->Load(p, name, key)) return;
+    p.pendingVs = StartShader(GL_VERTEX_SHADER, versionLine + vs);
+    p.pendingFs = StartShader(GL_FRAGMENT_SHADER, versionLine + fs);
+    p.pendingName = name;
+    p.pendingKey = key;
     p.id = glCreateProgram();
     if (cache) cache->MarkRetrievable(p);
-    glAttachShader(p.id, v);
-    glAttachShader(p.id, f);
+    glAttachShader(p.id, p.pendingVs);
+    glAttachShader(p.id, p.pendingFs);
     glLinkProgram(p.id);
+}
+
+// GL is asked how the build went only once the program is linked: each question waits for the
+// driver to finish, so the one answer that matters, the link's, is the only one asked for a
+// program that builds.
+bool FinishProgram(Program& p, std::string* error, GlProgramCache* cache) {
+    if (!p.Pending()) return true;
+    const GLuint v = p.pendingVs, f = p.pendingFs;
+    const std::string name = p.pendingName;
+    p.pendingVs = p.pendingFs = 0;
     GLint ok = 0;
     glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
     if (!ok) {
@@ -55,13 +64,13 @@ bool BuildProgram(Program& p, const std::string& versionLine, const char* vs, co
         const std::string vsLog = ShaderFailure(v);
         const std::string fsLog = vsLog.empty() ? ShaderFailure(f) : std::string();
         if (!vsLog.empty()) {
-            why = std::string(name) + " vertex shader: " + vsLog;
+            why = name + " vertex shader: " + vsLog;
         } else if (!fsLog.empty()) {
-            why = std::string(name) + " fragment shader: " + fsLog;
+            why = name + " fragment shader: " + fsLog;
         } else {
             char log[2048] = {0};
             glGetProgramInfoLog(p.id, sizeof(log) - 1, nullptr, log);
-            why = std::string(name) + " program: " + log;
+            why = name + " program: " + log;
         }
         if (error) *error = why;
         glDeleteShader(v);
@@ -71,13 +80,23 @@ bool BuildProgram(Program& p, const std::string& versionLine, const char* vs, co
     }
     glDeleteShader(v);
     glDeleteShader(f);
-    if (cache) cache->Store(p, name, key);
+    if (cache) cache->Store(p, name.c_str(), p.pendingKey);
     return true;
 }
 
+bool BuildProgram(Program& p, const std::string& versionLine, const char* vs, const char* fs,
+                  const char* name, std::string* error, GlProgramCache* cache) {
+    StartProgram(p, versionLine, vs, fs, name, cache);
+    return FinishProgram(p, error, cache);
+}
+
 void DeleteProgram(Program& p) {
+    if (p.pendingVs) glDeleteShader(p.pendingVs);
+    if (p.pendingFs) glDeleteShader(p.pendingFs);
+    p.pendingVs = p.pendingFs = 0;
     if (p.id) glDeleteProgram(p.id);
     p.id = 0;
+    p.uniforms.clear();
 }
 
 void SetMat4(Program& p, const char* name, const Mat4& m) {

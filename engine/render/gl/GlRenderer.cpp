@@ -32,9 +32,16 @@ struct GlRenderer::Impl {
     GlSkyPass sky;
     GlUiPass ui;
     int lastWidth = 0, lastHeight = 0;
+    bool programsReady = false;   // every program finished and built
+    bool programsFailed = false;  // one did not build: the renderer draws nothing
 
     ~Impl();
-    bool Init(std::string* error);
+    void Start();
+    bool Finish(std::string* error);
+    bool Init(std::string* error) {
+        Start();
+        return Finish(error);
+    }
 };
 
 GlRenderer::Impl::~Impl() {
@@ -47,19 +54,36 @@ GlRenderer::Impl::~Impl() {
     ui.Destroy();
 }
 
-bool GlRenderer::Impl::Init(std::string* error) {
+void GlRenderer::Impl::Start() {
     const std::string version = es ? "#version 300 es\n" : "#version 330 core\n";
     programs.Open(programFolder, es);
-    if (!scene.Init(version, error, &programs) || !shadow.Init(version, error, &programs)) return false;
+    scene.Start(version, &programs);
+    shadow.Start(version, &programs);
+    ui.Start(version, &programs);
     ctx.instances.Init();
     sky.Init();
-    return ui.Init(version, error, &programs);
+    // Hands the compiles to the driver now rather than at the next wait.
+    glFlush();
+}
+
+bool GlRenderer::Impl::Finish(std::string* error) {
+    if (programsReady) return true;
+    if (programsFailed) {
+        if (error) *error = "its programs did not build";
+        return false;
+    }
+    if (!scene.Finish(error, &programs) || !shadow.Finish(error, &programs) || !ui.Finish(error, &programs)) {
+        programsFailed = true;
+        return false;
+    }
+    programsReady = true;
+    return true;
 }
 
 // ---- GlRenderer ------------------------------------------------------------------------------------
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(GetProcAddress getProc, bool es, std::string* error,
-                                               const std::string& programFolder) {
+                                               const std::string& programFolder, ProgramCheck check) {
     const char* missing = nullptr;
     if (!gl::LoadFunctions(getProc, &missing)) {
         if (error) *error = std::string("OpenGL entry point missing: ") + (missing ? missing : "?");
@@ -68,7 +92,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(GetProcAddress getProc, bool es, 
     auto impl = std::make_unique<Impl>();
     impl->es = es;
     impl->programFolder = programFolder;
-    if (!impl->Init(error)) return nullptr;
+    impl->Start();
+    if (check == ProgramCheck::Now && !impl->Finish(error)) return nullptr;
     if (const char* env = std::getenv("SLINGSLICE_SHADOW_MAP"))
         impl->shadow.SetRequest(std::clamp(std::atoi(env), 0, 8192));
     return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
@@ -99,6 +124,10 @@ std::string GlRenderer::MemoryReport() const {
            ", per-frame buffers " + mib(streamBytes);
 }
 
+bool GlRenderer::FinishPrograms(std::string* error) {
+    return m->Finish(error);
+}
+
 int GlRenderer::ProgramsLoaded() const {
     return m->programs.Loaded();
 }
@@ -124,6 +153,14 @@ bool GlRenderer::RecreateAfterContextLoss(std::string* error) {
 
 void GlRenderer::DrawFrame(const RenderFrame& f, const UiDrawList& ui) {
     if (m->contextGone) return;
+    if (!m->programsReady) {
+        const bool failedBefore = m->programsFailed;
+        std::string error;
+        if (!m->Finish(&error)) {
+            if (!failedBefore) Log::Error("RENDER: cannot draw: " + error);
+            return;
+        }
+    }
     m->ctx.gpu.NextFrame();
     m->ctx.counts = DrawCounts();
     m->shadow.ChooseSize(f.width, f.height);

@@ -25,12 +25,20 @@ namespace engine {
 class GlRenderer final : public RenderBackend {
 public:
     using GetProcAddress = void* (*)(const char* name);
+    /// When Create hears whether the programs built: at once, or at FinishPrograms (or the first
+    /// frame), so that the driver compiles them while the caller loads its scene.
+    enum class ProgramCheck { Now, Later };
 
     /// A renderer on the current context (`es`: an OpenGL ES 3 context), or nullptr with
-    /// `error` set when entry points are missing or the shaders do not build. With a
-    /// `programFolder`, the linked programs are kept there between runs (see GlProgramCache).
+    /// `error` set when entry points are missing or (checked now) the shaders do not build. With
+    /// a `programFolder`, the linked programs are kept there between runs (see GlProgramCache).
     static std::unique_ptr<GlRenderer> Create(GetProcAddress getProc, bool es, std::string* error,
-                                              const std::string& programFolder = "");
+                                              const std::string& programFolder = "",
+                                              ProgramCheck check = ProgramCheck::Now);
+    /// Waits for the programs Create started; false with `error` set when one did not build, and
+    /// the renderer then draws nothing. The first frame finishes them if nobody did, and logs
+    /// the failure once.
+    bool FinishPrograms(std::string* error);
     ~GlRenderer() override;
 
     void DrawFrame(const RenderFrame& frame, const UiDrawList& ui) override;

@@ -10,16 +10,19 @@
 
 namespace engine::gl {
 
-bool GlScenePass::Init(const std::string& versionLine, std::string* error, GlProgramCache* cache) {
-    if (!BuildProgram(mesh, versionLine, shaders::kMeshVs, shaders::kMeshFs, "mesh", error, cache) ||
-        !BuildProgram(line, versionLine, shaders::kLineVs, shaders::kLineFs, "line", error, cache))
-        return false;
+void GlScenePass::Start(const std::string& versionLine, GlProgramCache* cache) {
+    StartProgram(mesh, versionLine, shaders::kMeshVs, shaders::kMeshFs, "mesh", cache);
+    StartProgram(line, versionLine, shaders::kLineVs, shaders::kLineFs, "line", cache);
     glGenVertexArrays(1, &lineVao);
     glGenBuffers(1, &lineVbo);
     glBindVertexArray(lineVao);
     glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
     SetLineVertexLayout();
     glBindVertexArray(0);
+}
+
+bool GlScenePass::Finish(std::string* error, GlProgramCache* cache) {
+    if (!FinishProgram(mesh, error, cache) || !FinishProgram(line, error, cache)) return false;
     glUseProgram(mesh.id);
     glUniform1i(mesh.U("uShadowMap"), 0);
     glUseProgram(0);

@@ -23,7 +23,10 @@ struct GlDrawContext;
 
 class GlScenePass {
 public:
-    bool Init(const std::string& versionLine, std::string* error, GlProgramCache* cache = nullptr);
+    /// Starts its programs (see StartProgram) and makes its buffers.
+    void Start(const std::string& versionLine, GlProgramCache* cache = nullptr);
+    /// Finishes its programs; false with `error` set when one did not build.
+    bool Finish(std::string* error, GlProgramCache* cache = nullptr);
     void Destroy();
 
     /// Takes the frame's view, fog and light; `shadowMap` 0 draws without shadows.

@@ -14,9 +14,8 @@
 
 namespace engine::gl {
 
-bool GlShadowPass::Init(const std::string& versionLine, std::string* error, GlProgramCache* cache) {
-    if (!BuildProgram(depth, versionLine, shaders::kDepthVs, shaders::kDepthFs, "shadow", error, cache))
-        return false;
+void GlShadowPass::Start(const std::string& versionLine, GlProgramCache* cache) {
+    StartProgram(depth, versionLine, shaders::kDepthVs, shaders::kDepthFs, "shadow", cache);
     // The far plane over the whole map, laid out as a mesh is (see GlGpuCache), so that the
     // driver draws it with the casters' vertex shader.
     const float v[4][10] = {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}};
@@ -35,7 +34,10 @@ bool GlShadowPass::Init(const std::string& versionLine, std::string* error, GlPr
         glVertexAttribDivisor(a, 1);
     }
     glBindVertexArray(0);
-    return true;
+}
+
+bool GlShadowPass::Finish(std::string* error, GlProgramCache* cache) {
+    return FinishProgram(depth, error, cache);
 }
 
 void GlShadowPass::Destroy() {

@@ -35,7 +35,10 @@ public:
         std::array<int, 4> rect{};
     };
 
-    bool Init(const std::string& versionLine, std::string* error, GlProgramCache* cache = nullptr);
+    /// Starts its programs (see StartProgram) and makes its buffers.
+    void Start(const std::string& versionLine, GlProgramCache* cache = nullptr);
+    /// Finishes its programs; false with `error` set when one did not build.
+    bool Finish(std::string* error, GlProgramCache* cache = nullptr);
     void Destroy();
 
     /// -1: the size follows the screen, 0: no shadows, else this many texels a side.

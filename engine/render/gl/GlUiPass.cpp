@@ -10,10 +10,9 @@
 
 namespace engine::gl {
 
-bool GlUiPass::Init(const std::string& versionLine, std::string* error, GlProgramCache* cache) {
-    if (!BuildProgram(ui, versionLine, shaders::kUiVs, shaders::kUiFs, "ui", error, cache) ||
-        !BuildProgram(plain, versionLine, shaders::kUiVs, shaders::kUiPlainFs, "uiplain", error, cache))
-        return false;
+void GlUiPass::Start(const std::string& versionLine, GlProgramCache* cache) {
+    StartProgram(ui, versionLine, shaders::kUiVs, shaders::kUiFs, "ui", cache);
+    StartProgram(plain, versionLine, shaders::kUiVs, shaders::kUiPlainFs, "uiplain", cache);
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
     glBindVertexArray(vao);
@@ -28,6 +27,10 @@ bool GlUiPass::Init(const std::string& versionLine, std::string* error, GlProgra
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, r)));
     glBindVertexArray(0);
+}
+
+bool GlUiPass::Finish(std::string* error, GlProgramCache* cache) {
+    if (!FinishProgram(ui, error, cache) || !FinishProgram(plain, error, cache)) return false;
     glUseProgram(ui.id);
     glUniform1i(ui.U("uTex"), 1);
     glUseProgram(0);

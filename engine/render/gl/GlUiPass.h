@@ -21,7 +21,10 @@ struct GlDrawContext;
 
 class GlUiPass {
 public:
-    bool Init(const std::string& versionLine, std::string* error, GlProgramCache* cache = nullptr);
+    /// Starts its programs (see StartProgram) and makes its buffers.
+    void Start(const std::string& versionLine, GlProgramCache* cache = nullptr);
+    /// Finishes its programs; false with `error` set when one did not build.
+    bool Finish(std::string* error, GlProgramCache* cache = nullptr);
     void Destroy();
     void Draw(int width, int height, const UiDrawList& list, GlDrawContext& ctx);
     size_t CapacityBytes() const { return capacity; }

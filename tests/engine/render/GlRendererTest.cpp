@@ -2,6 +2,7 @@
 // conversions say, in their colours, with the right faces, transparency order, lines, shadows
 // and UI quads. Runs on desktop GL and on GL ES 3 contexts.
 #if SLINGSLICE_HAS_DESKTOP
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -360,6 +361,37 @@ TEST_P(GlRendererTest, ProgramsKeptInAFolderDrawTheSamePictureNextTime) {
     EXPECT_EQ(fromFolder, 4);
     EXPECT_TRUE(mended == compiled);
     EXPECT_EQ(drawWithFolder(mended), 5) << "the damaged program was stored again";
+}
+
+TEST_P(GlRendererTest, ProgramsCheckedLaterDrawTheSamePicture) {
+    BoxOnLitGround();
+    auto* line = GameObject::Create("Line")->AddComponent<LineRenderer>();
+    line->SetPositions({{-2, -0.5f, -2}, {2, -0.5f, -2}});
+    line->SetWidth(0.2f);
+    camera->transform()->SetPosition(Vec3(0, 4, -6));
+    camera->transform()->LookAt(Vec3(0, -1, 0));
+    CurrentUiDrawList().quads = {
+        UiQuad{Vec2(10, 10), Vec2(60, 60), Vec2(0, 0), Vec2(1, 1), Color(0, 1, 0, 1)}};
+    Draw();
+    const std::vector<uint8_t> checkedNow = pixels;
+    const bool es = std::string(GetParam()) == "es";
+    auto getProc = [](const char* name) -> void* { return SDL_GL_GetProcAddress(name); };
+    // Finished by a call before the first frame, and by the first frame itself.
+    for (const bool finishFirst : {true, false}) {
+        SCOPED_TRACE(finishFirst ? "finished before the frame" : "finished by the frame");
+        std::string error;
+        auto later = GlRenderer::Create(getProc, es, &error, "", GlRenderer::ProgramCheck::Later);
+        ASSERT_NE(later, nullptr) << error;
+        if (finishFirst) {
+            EXPECT_TRUE(later->FinishPrograms(&error)) << error;
+        }
+        later->DrawFrame(RenderSystem::BuildFrame(), CurrentUiDrawList());
+        std::vector<uint8_t> out;
+        int rw = 0, rh = 0;
+        ASSERT_TRUE(later->ReadPixels(rw, rh, out));
+        EXPECT_TRUE(out == checkedNow) << "a renderer whose programs were checked later draws otherwise";
+        EXPECT_TRUE(later->FinishPrograms(&error)) << error;
+    }
 }
 
 TEST_P(GlRendererTest, AProgramThatDoesNotBuildSaysWhichStepFailed) {
