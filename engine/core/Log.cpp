@@ -40,6 +40,22 @@ const char* LevelName(LogLevel level) {
     return "?";
 }
 
+// The local time to the second, "2026-12-26T03:14:15", for the log file. Made by hand and once a
+// second: a page's strftime is the browser's script building its expansion rules at every call.
+const char* Stamp() {
+    thread_local std::time_t made = -1;
+    thread_local char stamp[80] = "";
+    const std::time_t now = std::time(nullptr);
+    if (now != made) {
+        made = now;
+        std::tm t{};
+        localtime_r(&now, &t);
+        std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
+                      t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    }
+    return stamp;
+}
+
 }  // namespace
 
 void Log::Info(std::string_view text) {
@@ -66,10 +82,7 @@ void Log::Write(LogLevel level, std::string_view text) {
         std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
     }
     if (st.file.is_open()) {
-        std::time_t now = std::time(nullptr);
-        char stamp[32];
-        std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", std::localtime(&now));
-        st.file << stamp << " [" << LevelName(level) << "] " << text << '\n';
+        st.file << Stamp() << " [" << LevelName(level) << "] " << text << '\n';
         st.file.flush();
     }
 }
