@@ -9,7 +9,10 @@
 // battle of each page as PNG files there. Each folder is served on a port of its
 // own. Run it on the cores to measure, e.g. `taskset -c 0,1 node tests/web/figures.mjs ...`.
 // Prints one line per page load and, per folder, the ranges and medians.
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+// The floor, in every run too: a blank page whose one script is a file of its own, served and
+// opened the same way. When that script runs is what the browser takes before any page's script
+// can start; the game's first frame cannot come sooner.
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -82,6 +85,25 @@ async function measure(chromium, executablePath, url, seconds, shot) {
   }
 }
 
+const FLOOR_PAGE =
+  '<!doctype html><html><head><meta charset="utf-8"><title>floor</title></head><body><canvas id="canvas"></canvas>' +
+  '<script src="floor.js" async></script></body></html>\n';
+
+/// When the blank page's script ran, in seconds since navigation, in a fresh profile.
+async function measureFloor(chromium, executablePath, url) {
+  const profile = mkdtempSync(join(tmpdir(), 'slingslice-figures-'));
+  const browser = await chromium.launchPersistentContext(profile, { executablePath, headless: true, args: CHROMIUM_ARGS, ...PHONE });
+  try {
+    const page = browser.pages()[0] || (await browser.newPage());
+    await page.goto(url, { waitUntil: 'load', timeout: 120_000 });
+    const ms = await poll(page, 'the blank page\'s script', () => window.floorScript, (v) => typeof v === 'number', 60_000);
+    return ms / 1000;
+  } finally {
+    await browser.close().catch(() => {});
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const range = (v, digits, unit) => `${Math.min(...v).toFixed(digits)}–${Math.max(...v).toFixed(digits)}${unit} (median ${median(v).toFixed(digits)})`;
 
@@ -90,10 +112,17 @@ try {
   const { chromium } = await loadPlaywright(here);
   if (o.shots) mkdirSync(o.shots, { recursive: true });
   const executablePath = findChromium();
+  const floorDir = mkdtempSync(join(tmpdir(), 'slingslice-floor-'));
+  writeFileSync(join(floorDir, 'index.html'), FLOOR_PAGE);
+  writeFileSync(join(floorDir, 'floor.js'), 'window.floorScript = performance.now();\n');
+  const floorServer = await serveFolder(floorDir, {});
   const servers = await Promise.all(o.dirs.map((d) => serveFolder(d, {})));
   const results = o.dirs.map(() => []);
+  const floors = [];
   try {
     for (let r = 0; r < o.runs; ++r) {
+      floors.push(await measureFloor(chromium, executablePath, `${floorServer.url}index.html`));
+      console.log(`figures: run ${r + 1} floor: a blank page's script runs at ${floors[r].toFixed(2)} s`);
       for (let i = 0; i < o.dirs.length; ++i) {
         const shot = o.shots && r === 0 ? join(o.shots, basename(o.dirs[i])) : null;
         const m = await measure(chromium, executablePath, `${servers[i].url}slingslice.html`, o.seconds, shot);
@@ -112,8 +141,10 @@ try {
       }
     }
   } finally {
-    await Promise.all(servers.map((s) => s.close()));
+    await Promise.all([...servers, floorServer].map((s) => s.close()));
+    rmSync(floorDir, { recursive: true, force: true });
   }
+  console.log(`figures: floor: a blank page's script runs at ${range(floors, 2, ' s')} over ${floors.length} fresh profiles`);
   for (let i = 0; i < o.dirs.length; ++i) {
     const v = results[i];
     console.log(
