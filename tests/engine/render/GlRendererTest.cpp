@@ -93,6 +93,17 @@ protected:
         sun->transform()->SetEulerAngles(Vec3(60, 20, 0));
         sun->AddComponent<DirectionalLight>()->SetShadowStrength(1.0f);
     }
+    // A picture every program draws in: the lit, shadowed box, a line and a UI quad.
+    void EveryProgramsPicture() {
+        BoxOnLitGround();
+        auto* line = GameObject::Create("Line")->AddComponent<LineRenderer>();
+        line->SetPositions({{-2, -0.5f, -2}, {2, -0.5f, -2}});
+        line->SetWidth(0.2f);
+        camera->transform()->SetPosition(Vec3(0, 4, -6));
+        camera->transform()->LookAt(Vec3(0, -1, 0));
+        CurrentUiDrawList().quads = {
+            UiQuad{Vec2(10, 10), Vec2(60, 60), Vec2(0, 0), Vec2(1, 1), Color(0, 1, 0, 1)}};
+    }
     MeshRenderer* Box(const Vec3& pos, const Color& c, PrimitiveShape shape = PrimitiveShape::Box) {
         GameObject* go = GameObject::Create("Box");
         go->transform()->SetPosition(pos);
@@ -319,14 +330,7 @@ TEST_P(GlRendererTest, DrawsTheSamePictureWithItsObjectsMadeAgain) {
 }
 
 TEST_P(GlRendererTest, ProgramsKeptInAFolderDrawTheSamePictureNextTime) {
-    BoxOnLitGround();
-    auto* line = GameObject::Create("Line")->AddComponent<LineRenderer>();
-    line->SetPositions({{-2, -0.5f, -2}, {2, -0.5f, -2}});
-    line->SetWidth(0.2f);
-    camera->transform()->SetPosition(Vec3(0, 4, -6));
-    camera->transform()->LookAt(Vec3(0, -1, 0));
-    CurrentUiDrawList().quads = {
-        UiQuad{Vec2(10, 10), Vec2(60, 60), Vec2(0, 0), Vec2(1, 1), Color(0, 1, 0, 1)}};
+    EveryProgramsPicture();
     TempDir dir;
     // A renderer of its own on the window's context, its programs kept in `dir`: how many it
     // loaded from there, and what it drew.
@@ -364,14 +368,7 @@ TEST_P(GlRendererTest, ProgramsKeptInAFolderDrawTheSamePictureNextTime) {
 }
 
 TEST_P(GlRendererTest, ProgramsCheckedLaterDrawTheSamePicture) {
-    BoxOnLitGround();
-    auto* line = GameObject::Create("Line")->AddComponent<LineRenderer>();
-    line->SetPositions({{-2, -0.5f, -2}, {2, -0.5f, -2}});
-    line->SetWidth(0.2f);
-    camera->transform()->SetPosition(Vec3(0, 4, -6));
-    camera->transform()->LookAt(Vec3(0, -1, 0));
-    CurrentUiDrawList().quads = {
-        UiQuad{Vec2(10, 10), Vec2(60, 60), Vec2(0, 0), Vec2(1, 1), Color(0, 1, 0, 1)}};
+    EveryProgramsPicture();
     Draw();
     const std::vector<uint8_t> checkedNow = pixels;
     const bool es = std::string(GetParam()) == "es";
