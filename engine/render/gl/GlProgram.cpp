@@ -42,6 +42,7 @@ void StartProgram(Program& p, const std::string& versionLine, const char* vs, co
     p.pendingFs = StartShader(GL_FRAGMENT_SHADER, versionLine + fs);
     p.pendingName = name;
     p.pendingKey = key;
+    p.pending = true;
     p.id = glCreateProgram();
     if (cache) cache->MarkRetrievable(p);
     glAttachShader(p.id, p.pendingVs);
@@ -53,9 +54,10 @@ void StartProgram(Program& p, const std::string& versionLine, const char* vs, co
 // driver to finish, so the one answer that matters, the link's, is the only one asked for a
 // program that builds.
 bool FinishProgram(Program& p, std::string* error, GlProgramCache* cache) {
-    if (!p.Pending()) return true;
+    if (!p.pending) return true;
     const GLuint v = p.pendingVs, f = p.pendingFs;
     const std::string name = p.pendingName;
+    p.pending = false;
     p.pendingVs = p.pendingFs = 0;
     GLint ok = 0;
     glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
@@ -94,6 +96,7 @@ void DeleteProgram(Program& p) {
     if (p.pendingVs) glDeleteShader(p.pendingVs);
     if (p.pendingFs) glDeleteShader(p.pendingFs);
     p.pendingVs = p.pendingFs = 0;
+    p.pending = false;
     if (p.id) glDeleteProgram(p.id);
     p.id = 0;
     p.uniforms.clear();

@@ -19,10 +19,10 @@ struct Program {
     GLint U(const char* name);
 
     // A build started and not yet asked about: its shaders, and what the cache keeps it under.
+    bool pending = false;
     GLuint pendingVs = 0, pendingFs = 0;
     std::string pendingName;
     uint64_t pendingKey = 0;
-    bool Pending() const { return pendingVs != 0; }
 };
 
 class GlProgramCache;
