@@ -49,12 +49,23 @@ async function poll(page, what, probe, ok, timeoutMs, arg) {
 const hasWindow = (s, name) => Array.isArray(s?.windows) && s.windows.some((w) => String(w).replace(/^Win_/, '') === name);
 const state = (page) => page.evaluate(() => (window.slingslice?.ready ? window.slingslice.state() : null));
 
-async function measure(chromium, executablePath, url, seconds, shot) {
+/// Runs `work(browser, page)` on `url`, loaded in a browser with a fresh profile (nothing cached,
+/// as at a first visit); the browser and its profile go afterwards.
+async function inFreshProfile(chromium, executablePath, url, work) {
   const profile = mkdtempSync(join(tmpdir(), 'slingslice-figures-'));
   const browser = await chromium.launchPersistentContext(profile, { executablePath, headless: true, args: CHROMIUM_ARGS, ...PHONE });
   try {
     const page = browser.pages()[0] || (await browser.newPage());
     await page.goto(url, { waitUntil: 'load', timeout: 120_000 });
+    return await work(browser, page);
+  } finally {
+    await browser.close().catch(() => {});
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+function measure(chromium, executablePath, url, seconds, shot) {
+  return inFreshProfile(chromium, executablePath, url, async (browser, page) => {
     await poll(page, 'the first frame', () => window.slingslice?.ready === true, (v) => v === true, 120_000);
     const first = await page.evaluate(() => ({
       timing: window.slingslice.timing,
@@ -79,10 +90,7 @@ async function measure(chromium, executablePath, url, seconds, shot) {
     const fps = (f1.frame - f0.frame) / ((Date.now() - t0) / 1000);
     if (shot) await page.screenshot({ path: `${shot}-battle.png` });
     return { ...first, fps };
-  } finally {
-    await browser.close().catch(() => {});
-    rmSync(profile, { recursive: true, force: true });
-  }
+  });
 }
 
 const FLOOR_PAGE =
@@ -90,18 +98,11 @@ const FLOOR_PAGE =
   '<script src="floor.js" async></script></body></html>\n';
 
 /// When the blank page's script ran, in seconds since navigation, in a fresh profile.
-async function measureFloor(chromium, executablePath, url) {
-  const profile = mkdtempSync(join(tmpdir(), 'slingslice-figures-'));
-  const browser = await chromium.launchPersistentContext(profile, { executablePath, headless: true, args: CHROMIUM_ARGS, ...PHONE });
-  try {
-    const page = browser.pages()[0] || (await browser.newPage());
-    await page.goto(url, { waitUntil: 'load', timeout: 120_000 });
+function measureFloor(chromium, executablePath, url) {
+  return inFreshProfile(chromium, executablePath, url, async (browser, page) => {
     const ms = await poll(page, 'the blank page\'s script', () => window.floorScript, (v) => typeof v === 'number', 60_000);
     return ms / 1000;
-  } finally {
-    await browser.close().catch(() => {});
-    rmSync(profile, { recursive: true, force: true });
-  }
+  });
 }
 
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];

@@ -61,8 +61,8 @@ bool FinishProgram(Program& p, std::string* error, GlProgramCache* cache) {
     p.pendingVs = p.pendingFs = 0;
     GLint ok = 0;
     glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    std::string why;
     if (!ok) {
-        std::string why;
         const std::string vsLog = ShaderFailure(v);
         const std::string fsLog = vsLog.empty() ? ShaderFailure(f) : std::string();
         if (!vsLog.empty()) {
@@ -74,14 +74,14 @@ bool FinishProgram(Program& p, std::string* error, GlProgramCache* cache) {
             glGetProgramInfoLog(p.id, sizeof(log) - 1, nullptr, log);
             why = name + " program: " + log;
         }
-        if (error) *error = why;
-        glDeleteShader(v);
-        glDeleteShader(f);
-        DeleteProgram(p);
-        return false;
     }
     glDeleteShader(v);
     glDeleteShader(f);
+    if (!ok) {
+        if (error) *error = why;
+        DeleteProgram(p);
+        return false;
+    }
     if (cache) cache->Store(p, name.c_str(), p.pendingKey);
     return true;
 }
