@@ -23,11 +23,14 @@ secs() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
 t_start=$(now)
 
 # Code generation, no debug info. Wasm exceptions: the game's error handling throws and catches
-# across hooks. Bullet's inner loops get -O2; the game gets -Os: 69 kB less of the compressed
-# module (583 -> 514 kB), and the battle's frame rate in software WebGL on two cores is no lower
-# (7.3-8.0 frames a second against 5.3-7.3, side by side): the frame is the renderer's.
+# across hooks. Bullet's inner loops get -O2; the game gets -Os, smaller than -O2 (582 kB of
+# compressed module against 631) and as quick. emcc turns -Os into INLINING_LIMIT=1, which has
+# clang inline nothing, not even the standard library's one-line helpers (a byte vector's zeroing
+# was a call and an exception scope per byte); INLINING_LIMIT=0 lets clang's -Os inline as it
+# means to: +33 kB compressed; on two cores the first frame's own cost falls from 70-85 to 50 ms
+# and the battle a little quicker (medians 30.3-33.6 fps against 28.2-32.8, side by side).
 bullet_flags="-O2 -fwasm-exceptions -DNDEBUG"
-game_flags="-Os -fwasm-exceptions -DNDEBUG"
+game_flags="-Os -sINLINING_LIMIT=0 -fwasm-exceptions -DNDEBUG"
 
 # ---- Bullet, once ------------------------------------------------------------------------------
 bullet_src=$(ls -d "$cache"/bullet-*/ | sed -n 1p)
