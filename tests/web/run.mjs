@@ -27,7 +27,9 @@
 //     plays, and a second reload keeps the level;
 //   - an update: a rebuilt page (a changed version) replaces the cache whole, never a mix;
 //   - errors: no WebGL 2 and no WebAssembly each show their line; refused storage shows its line
-//     and the game plays on.
+//     and the game plays on;
+//   - a GPU (the renderer's name says hardware): the game draws on a fresh canvas with edge
+//     smoothing and plays.
 // It prints the figures: the first drawn frame, the frame rate in battle, the bytes sent.
 // The throws are the ones the desktop program's autoplayer chooses for level 1 (it is run once,
 // headless, with a fresh data folder: --desktop, default $SLINGSLICE_DESKTOP or build/slingslice),
@@ -722,6 +724,40 @@ async function checkStorageRefused(context, url, shots) {
   }
 }
 
+/// The page on a browser that draws WebGL on a GPU (its renderer's name says so): the page's
+/// WebGL 2 question leaves that context behind and a fresh canvas in its place, where the game
+/// makes its own with edge smoothing; one canvas on the page, it draws and takes touches.
+async function checkGpuPage(context, url, shots) {
+  const page = await context.newPage();
+  const lines = [];
+  page.on('console', (m) => lines.push(m.text()));
+  try {
+    await page.addInitScript(() => {
+      const get = WebGL2RenderingContext.prototype.getParameter;
+      WebGL2RenderingContext.prototype.getParameter = function (name) {
+        return name === 0x9246 || name === this.RENDERER ? 'Test GPU (hardware)' : get.call(this, name);
+      };
+    });
+    const cdp = await context.newCDPSession(page);
+    const game = new Game(page, cdp, shots);
+    game.shotCount = 92;
+    await page.goto(url, { waitUntil: 'load', timeout: 120_000 });
+    await waitMain(game, 'on a GPU');
+    const platform = lines.find((l) => l.includes('PLATFORM: WebGL 2 context')) || '';
+    check(/, edge smoothing/.test(platform), `on a GPU the game says "${platform}"`);
+    const canvases = await page.evaluate(() => document.querySelectorAll('canvas').length);
+    check(canvases === 1, `on a GPU the page has ${canvases} canvases`);
+    const odd = lines.filter((l) => /\[(WARNING|ERROR)\]/.test(l));
+    check(!odd.length, `on a GPU the game logged: ${odd.join(' | ')}`);
+    await startBattle(game, 'on a GPU');
+    await game.frames(20);
+    checkDrawn(await game.screenshot('gpu-plays'), 'the battle on a GPU');
+    log('on a GPU: a fresh canvas with edge smoothing; the battle plays');
+  } finally {
+    await page.close();
+  }
+}
+
 async function run(o) {
   mkdirSync(o.shots, { recursive: true });
   for (const f of readdirSync(o.shots)) if (/^\d\d-.*\.png$/.test(f)) rmSync(join(o.shots, f));
@@ -912,6 +948,7 @@ async function run(o) {
       );
       await checkErrorPage(browser, url, o.shots, '96-no-webassembly', () => delete window.WebAssembly, /needs WebAssembly/);
       await checkStorageRefused(browser, url, o.shots);
+      await checkGpuPage(browser, url, o.shots);
     }
     log(`figures: ${figures.join('; ')}`);
   } catch (e) {

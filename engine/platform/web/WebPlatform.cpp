@@ -4,6 +4,8 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -49,6 +51,23 @@ EM_JS(int, slingslice_software_webgl, (), {
     }
 });
 
+// The attributes of `want` a context's real ones (`got`) differ in, named; empty when alike.
+std::string AttributesUnlike(const EmscriptenWebGLContextAttributes& got,
+                             const EmscriptenWebGLContextAttributes& want) {
+    const std::pair<const char*, bool> differs[] = {
+        {"alpha", !got.alpha != !want.alpha},
+        {"depth", !got.depth != !want.depth},
+        {"stencil", !got.stencil != !want.stencil},
+        {"antialias", !got.antialias != !want.antialias},
+        {"premultipliedAlpha", !got.premultipliedAlpha != !want.premultipliedAlpha},
+        {"preserveDrawingBuffer", !got.preserveDrawingBuffer != !want.preserveDrawingBuffer},
+    };
+    std::string out;
+    for (const auto& [name, odd] : differs)
+        if (odd) out += (out.empty() ? "" : ", ") + std::string(name);
+    return out;
+}
+
 // A frame's cost is its pixels: a software renderer shades each one on the CPU, and a phone's
 // GPU pays for every pixel of a 3x screen. So WebGL drawn in software takes at most one drawing
 // pixel per CSS pixel and a 540x960 window's pixels in all (on a 390x844 phone at 2x: 390x844,
@@ -80,7 +99,8 @@ struct WebPlatform::Impl {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     GlRenderer* renderer = nullptr;  // made by CreateRenderBackend, owned by the render system
     bool contextLost = false;
-    bool software = false;  // WebGL drawn in software: no edge smoothing
+    bool software = false;   // WebGL drawn in software: no edge smoothing asked for
+    bool smoothing = false;  // the context's edge smoothing, as the browser granted it
     double lastTime = 0;
     // Buffered between frames, fed to the input at frame step 1.
     std::vector<PointerEvent> events;
@@ -254,11 +274,20 @@ std::unique_ptr<WebPlatform> WebPlatform::Create(Engine& engine, std::string* er
     // offers (emscripten's default) asks for each in turn, some 20 ms of a software renderer's
     // start-up.
     attr.enableExtensionsByDefault = EM_FALSE;
+    // Where WebGL is drawn in software the page has made this context already, asking whether it
+    // could (web/shell.html), and the browser hands that one out with the page's attributes,
+    // checked below. Elsewhere the canvas is fresh and the browser grants what it can.
     impl->context = emscripten_webgl_create_context(kCanvas, &attr);
     if (impl->context <= 0) {
         if (error) *error = "the browser offers no WebGL 2 context (" + std::to_string(impl->context) + ")";
         return nullptr;
     }
+    EmscriptenWebGLContextAttributes got = attr;
+    emscripten_webgl_get_context_attributes(impl->context, &got);
+    impl->smoothing = got.antialias;
+    if (const std::string odd = impl->software ? AttributesUnlike(got, attr) : ""; !odd.empty())
+        Log::Warning("PLATFORM: the canvas's WebGL context was made with other attributes than the game's (" +
+                     odd + "); the picture may differ");
     emscripten_webgl_make_context_current(impl->context);
 
     Impl* m = impl.get();
@@ -329,7 +358,8 @@ std::string WebPlatform::Describe() const {
     return "WebGL 2 context on " + std::string(kCanvas) + ", drawing buffer " + std::to_string(m->drawW) +
            "x" + std::to_string(m->drawH) + " for " + std::to_string(static_cast<int>(m->cssW)) + "x" +
            std::to_string(static_cast<int>(m->cssH)) + " CSS pixels" +
-           (m->software ? ", software WebGL (no edge smoothing)" : ", edge smoothing");
+           (m->software ? ", software WebGL" : "") +
+           (m->smoothing ? ", edge smoothing" : ", no edge smoothing");
 }
 
 void WebPlatform::PollEvents(Engine& engine) {
