@@ -929,6 +929,9 @@ async function run(o) {
       log(`after the restore the throw ended "${s2.state}"`);
       await checkOffline(game, browser, server, cut, throws[0]);
       await checkUpdate(game, server, o.dir);
+      // Everything above, the lost context included, is play the game takes in its stride.
+      const errors = consoleLines.filter((l) => /^\[(error|pageerror|crash)\]/.test(l));
+      check(!errors.length, `the game logged errors while it played: ${errors.join(' | ')}`);
       // The error pages, one at a time: the game's page is closed first.
       await page.close();
       game = null;

@@ -187,8 +187,11 @@ void GlRenderer::DrawFrame(const RenderFrame& f, const UiDrawList& ui) {
     }
     m->ui.Draw(f.width, f.height, ui, m->ctx);
     m->ctx.gpu.Evict();
+    // A lost WebGL context answers CONTEXT_LOST_WEBGL once: the platform reports the loss, and
+    // nothing was drawn wrong.
+    constexpr GLenum kContextLostWebgl = 0x9242;
     const GLenum err = glGetError();
-    if (err != GL_NO_ERROR) {
+    if (err != GL_NO_ERROR && err != kContextLostWebgl) {
         if (m->errorsReported++ < 5)
             Log::Error("RENDER: OpenGL error " + std::to_string(err) + " while drawing a frame");
     }
