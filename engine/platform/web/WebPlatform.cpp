@@ -51,7 +51,8 @@ EM_JS(int, slingslice_software_webgl, (), {
     }
 });
 
-// The attributes of `want` a context's real ones (`got`) differ in, named; empty when alike.
+// The names of the attributes in which a context's real ones (`got`) differ from `want`; empty when
+// they are alike.
 std::string AttributesUnlike(const EmscriptenWebGLContextAttributes& got,
                              const EmscriptenWebGLContextAttributes& want) {
     const std::pair<const char*, bool> differs[] = {
