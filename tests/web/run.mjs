@@ -304,7 +304,9 @@ async function playThrow(game, t, n, detailed) {
     checkDrawn(shotFlying, 'the knife in flight');
     const runway = { x0: 0.2, y0: 0.15, x1: 0.8, y1: knife.y / PHONE.viewport.height };
     const share = differingShare(shotBefore.img, shotFlying.img, runway);
-    check(share > 0.05, `the runway looks the same before the throw and in flight (${(share * 100).toFixed(1)}% of it changed): ${shotBefore.file}, ${shotFlying.file}`);
+    // A canvas left as it was changes nothing here (0.0%). How much a drawn flight changes depends
+    // on where the knife is when the screenshot lands, late on a busy machine: 3.7-39% seen.
+    check(share > 0.01, `the runway looks the same before the throw and in flight (${(share * 100).toFixed(1)}% of it changed): ${shotBefore.file}, ${shotFlying.file}`);
     log(
       `throw ${n}: knife "${flying.knife.state}" after the release, then at z ${travelled.knife?.position[2].toFixed(2) ?? '?'} ` +
         `(rest ${z0.toFixed(2)}); ${(share * 100).toFixed(0)}% of the runway changed on screen`,
