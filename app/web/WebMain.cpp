@@ -93,6 +93,13 @@ void Frame() {
             engine::Log::Warning("AUDIO: no sound (" + error + "); playing silently");
     }
     g.engine->RunFrame(-1.0);
+    // The scene's programs are finished by the first frame that draws a scene.
+    std::string error;
+    if (g.platform->RendererFailed(&error)) {
+        emscripten_cancel_main_loop();
+        Fail("cannot draw with WebGL 2: " + error);
+        return;
+    }
     g.audio->Pump();
     const bool playing = BattlePlayed();
     if (playing != g.playing) {
@@ -173,7 +180,7 @@ int main() {
         Fail(std::string("cannot load the scene \"") + kScene + "\" (see the console)");
         return 1;
     }
-    // The renderer's programs compiled in the browser's GPU process while the scene loaded.
+    // The UI's programs compiled in the browser's GPU process while the scene loaded.
     if (!g->platform->FinishRenderer(&error)) {
         Fail("cannot draw with WebGL 2: " + error);
         return 1;

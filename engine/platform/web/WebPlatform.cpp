@@ -339,6 +339,10 @@ bool WebPlatform::FinishRenderer(std::string* error) {
     return m->renderer->FinishPrograms(error);
 }
 
+bool WebPlatform::RendererFailed(std::string* error) const {
+    return m->renderer && m->renderer->ProgramsFailed(error);
+}
+
 bool WebPlatform::ContextLost() const {
     return m->contextLost;
 }

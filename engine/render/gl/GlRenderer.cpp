@@ -19,7 +19,9 @@ namespace engine {
 using namespace engine::gl;
 
 // A frame is the shadow pass, the scene's opaque part, the sky, the scene's transparent part,
-// then the UI; the passes share the GPU copies, the instance buffer and the draw counts.
+// then the UI; the passes share the GPU copies, the instance buffer and the draw counts. The UI's
+// programs and the scene's are started and finished apart: a frame with no scene in it (a
+// loading screen's first) needs only the UI's, and the driver then has less to compile before it.
 struct GlRenderer::Impl {
     bool es = false;
     bool contextGone = false;   // the names below died with the context: neither used nor deleted
@@ -32,14 +34,21 @@ struct GlRenderer::Impl {
     GlSkyPass sky;
     GlUiPass ui;
     int lastWidth = 0, lastHeight = 0;
-    bool programsReady = false;   // every program finished and built
-    bool programsFailed = false;  // one did not build: the renderer draws nothing
+    bool sceneStarted = false;  // the scene's and the shadow's programs handed to the driver
+    bool uiReady = false;       // the UI's programs finished and built
+    bool sceneReady = false;    // the scene's and the shadow's too
+    std::string failure;        // why a program did not build: the renderer then draws nothing
 
     ~Impl();
-    void Start();
+    std::string VersionLine() const { return es ? "#version 300 es\n" : "#version 330 core\n"; }
+    void Start(bool withScene);
+    void StartScene();
     bool Finish(std::string* error);
+    bool FinishUi();
+    bool FinishScene();
+    bool Failed(std::string* error) const;
     bool Init(std::string* error) {
-        Start();
+        Start(true);
         return Finish(error);
     }
 };
@@ -54,30 +63,59 @@ GlRenderer::Impl::~Impl() {
     ui.Destroy();
 }
 
-void GlRenderer::Impl::Start() {
-    const std::string version = es ? "#version 300 es\n" : "#version 330 core\n";
+void GlRenderer::Impl::Start(bool withScene) {
     programs.Open(programFolder, es);
-    scene.Start(version, &programs);
-    shadow.Start(version, &programs);
-    ui.Start(version, &programs);
+    ui.Start(VersionLine(), &programs);
     ctx.instances.Init();
     sky.Init();
+    if (withScene) StartScene();
     // Hands the compiles to the driver now rather than at the next wait.
     glFlush();
 }
 
-bool GlRenderer::Impl::Finish(std::string* error) {
-    if (programsReady) return true;
-    if (programsFailed) {
-        if (error) *error = "its programs did not build";
-        return false;
-    }
-    if (!scene.Finish(error, &programs) || !shadow.Finish(error, &programs) || !ui.Finish(error, &programs)) {
-        programsFailed = true;
-        return false;
-    }
-    programsReady = true;
+void GlRenderer::Impl::StartScene() {
+    if (sceneStarted) return;
+    sceneStarted = true;
+    scene.Start(VersionLine(), &programs);
+    shadow.Start(VersionLine(), &programs);
+    glFlush();
+}
+
+bool GlRenderer::Impl::Failed(std::string* error) const {
+    if (failure.empty()) return false;
+    if (error) *error = failure;
     return true;
+}
+
+bool GlRenderer::Impl::FinishUi() {
+    if (!failure.empty()) return false;
+    if (uiReady) return true;
+    std::string error;
+    if (!ui.Finish(&error, &programs)) {
+        failure = error.empty() ? "a UI program did not build" : error;
+        return false;
+    }
+    uiReady = true;
+    return true;
+}
+
+bool GlRenderer::Impl::FinishScene() {
+    if (!failure.empty()) return false;
+    if (sceneReady) return true;
+    StartScene();
+    std::string error;
+    if (!scene.Finish(&error, &programs) || !shadow.Finish(&error, &programs)) {
+        failure = error.empty() ? "a scene program did not build" : error;
+        return false;
+    }
+    sceneReady = true;
+    return true;
+}
+
+bool GlRenderer::Impl::Finish(std::string* error) {
+    const bool built = FinishUi() && (!sceneStarted || FinishScene());
+    if (!built) Failed(error);
+    return built;
 }
 
 // ---- GlRenderer ------------------------------------------------------------------------------------
@@ -92,7 +130,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(GetProcAddress getProc, bool es, 
     auto impl = std::make_unique<Impl>();
     impl->es = es;
     impl->programFolder = programFolder;
-    impl->Start();
+    impl->Start(check == ProgramCheck::Now);
     if (check == ProgramCheck::Now && !impl->Finish(error)) return nullptr;
     if (const char* env = std::getenv("SLINGSLICE_SHADOW_MAP"))
         impl->shadow.SetRequest(std::clamp(std::atoi(env), 0, 8192));
@@ -128,6 +166,10 @@ bool GlRenderer::FinishPrograms(std::string* error) {
     return m->Finish(error);
 }
 
+bool GlRenderer::ProgramsFailed(std::string* error) const {
+    return m->Failed(error);
+}
+
 int GlRenderer::ProgramsLoaded() const {
     return m->programs.Loaded();
 }
@@ -153,13 +195,13 @@ bool GlRenderer::RecreateAfterContextLoss(std::string* error) {
 
 void GlRenderer::DrawFrame(const RenderFrame& f, const UiDrawList& ui) {
     if (m->contextGone) return;
-    if (!m->programsReady) {
-        const bool failedBefore = m->programsFailed;
-        std::string error;
-        if (!m->Finish(&error)) {
-            if (!failedBefore) Log::Error("RENDER: cannot draw: " + error);
-            return;
-        }
+    // A camera over an empty scene leaves its background colour: nothing needs the scene's
+    // programs or a shadow map yet (the first frames, under a loading screen).
+    const bool drawsScene = f.hasCamera && (f.ItemCount() > 0 || f.skyGradient);
+    if (!m->failure.empty()) return;  // logged when it was found
+    if (!m->FinishUi() || (drawsScene && !m->FinishScene())) {
+        Log::Error("RENDER: cannot draw: " + m->failure);
+        return;
     }
     m->ctx.gpu.NextFrame();
     m->ctx.counts = DrawCounts();
@@ -170,8 +212,9 @@ void GlRenderer::DrawFrame(const RenderFrame& f, const UiDrawList& ui) {
     glViewport(0, 0, f.width, f.height);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
-    if (!f.hasCamera) {
-        glClearColor(0, 0, 0, 1);
+    if (!drawsScene) {
+        const Color c = f.hasCamera ? f.clearColor : Color::Black();
+        glClearColor(c.r, c.g, c.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
         Mat4 lightVp(1.0f);
@@ -195,6 +238,8 @@ void GlRenderer::DrawFrame(const RenderFrame& f, const UiDrawList& ui) {
         if (m->errorsReported++ < 5)
             Log::Error("RENDER: OpenGL error " + std::to_string(err) + " while drawing a frame");
     }
+    // Programs left for later compile while the next frames are made, once this one is on its way.
+    m->StartScene();
 }
 
 bool GlRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {

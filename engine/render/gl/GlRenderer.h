@@ -25,8 +25,11 @@ namespace engine {
 class GlRenderer final : public RenderBackend {
 public:
     using GetProcAddress = void* (*)(const char* name);
-    /// When Create hears whether the programs built: at once, or at FinishPrograms (or the first
-    /// frame), so that the driver compiles them while the caller loads its scene.
+    /// When Create hears whether the programs built: at once, or later, so that the driver
+    /// compiles them while the caller goes on. Later, Create starts the UI's programs only;
+    /// FinishPrograms (or the first frame) finishes them. The scene's and the shadow's start once
+    /// the first frame is drawn (a frame that has a scene to draw starts them sooner) and are
+    /// finished by the first frame that draws a scene.
     enum class ProgramCheck { Now, Later };
 
     /// A renderer on the current context (`es`: an OpenGL ES 3 context), or nullptr with
@@ -35,10 +38,12 @@ public:
     static std::unique_ptr<GlRenderer> Create(GetProcAddress getProc, bool es, std::string* error,
                                               const std::string& programFolder = "",
                                               ProgramCheck check = ProgramCheck::Now);
-    /// Waits for the programs Create started; false with `error` set when one did not build, and
-    /// the renderer then draws nothing. The first frame finishes them if nobody did, and logs
-    /// the failure once.
+    /// Waits for the programs started so far; false with `error` set when one did not build, and
+    /// the renderer then draws nothing. A frame finishes those it needs if nobody did, and logs
+    /// a failure once.
     bool FinishPrograms(std::string* error);
+    /// True with `error` set once a program did not build (found by FinishPrograms or a frame).
+    bool ProgramsFailed(std::string* error) const;
     ~GlRenderer() override;
 
     void DrawFrame(const RenderFrame& frame, const UiDrawList& ui) override;

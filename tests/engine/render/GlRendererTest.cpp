@@ -373,7 +373,8 @@ TEST_P(GlRendererTest, ProgramsCheckedLaterDrawTheSamePicture) {
     const std::vector<uint8_t> checkedNow = pixels;
     const bool es = std::string(GetParam()) == "es";
     auto getProc = [](const char* name) -> void* { return SDL_GL_GetProcAddress(name); };
-    // Finished by a call before the first frame, and by the first frame itself.
+    // The UI's programs finished by a call before the first frame, and by the first frame itself;
+    // the scene's by the first frame that draws a scene.
     for (const bool finishFirst : {true, false}) {
         SCOPED_TRACE(finishFirst ? "finished before the frame" : "finished by the frame");
         std::string error;
@@ -382,9 +383,25 @@ TEST_P(GlRendererTest, ProgramsCheckedLaterDrawTheSamePicture) {
         if (finishFirst) {
             EXPECT_TRUE(later->FinishPrograms(&error)) << error;
         }
-        later->DrawFrame(RenderSystem::BuildFrame(), CurrentUiDrawList());
         std::vector<uint8_t> out;
         int rw = 0, rh = 0;
+        {
+            // A loading screen's first frame: the UI over a camera with nothing in front of it yet,
+            // drawn before the scene's programs are needed.
+            SCOPED_TRACE("an empty scene first");
+            RenderFrame empty = RenderSystem::BuildFrame();
+            empty.opaque.clear();
+            empty.transparent.clear();
+            empty.skyGradient = false;
+            later->DrawFrame(empty, CurrentUiDrawList());
+            ASSERT_TRUE(later->ReadPixels(rw, rh, out));
+            pixels = out;
+            EXPECT_EQ(At(w / 2, h / 2).r + At(w / 2, h / 2).g + At(w / 2, h / 2).b, 0)
+                << "the camera's black";
+            EXPECT_GT(At(30, 30).g, 200) << "the UI quad";
+            EXPECT_LT(At(30, 30).r, 30);
+        }
+        later->DrawFrame(RenderSystem::BuildFrame(), CurrentUiDrawList());
         ASSERT_TRUE(later->ReadPixels(rw, rh, out));
         EXPECT_TRUE(out == checkedNow) << "a renderer whose programs were checked later draws otherwise";
         EXPECT_TRUE(later->FinishPrograms(&error)) << error;
