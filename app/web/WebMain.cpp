@@ -115,6 +115,9 @@ void Frame() {
         EM_ASM({
             if (Module['slingsliceFirstFrame']) Module['slingsliceFirstFrame']();
         });
+        // The scene's programs compile while the level is built behind the loading window: asked
+        // for once the browser has shown this frame, so that it need not wait for them first.
+        emscripten_async_call([](void*) { g_game->platform->StartRendererPrograms(); }, nullptr, 0);
     }
 }
 

@@ -343,6 +343,10 @@ bool WebPlatform::RendererFailed(std::string* error) const {
     return m->renderer && m->renderer->ProgramsFailed(error);
 }
 
+void WebPlatform::StartRendererPrograms() {
+    if (m->renderer && !m->contextLost) m->renderer->StartPrograms();
+}
+
 bool WebPlatform::ContextLost() const {
     return m->contextLost;
 }

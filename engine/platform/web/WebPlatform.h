@@ -42,14 +42,16 @@ public:
     /// The OpenGL ES 3 renderer for the canvas's context, or nullptr with `error` set. It is
     /// the one a restored context rebuilds: it must live as long as the platform. Its programs
     /// compile in the browser's GPU process while the caller goes on: the UI's now,
-    /// FinishRenderer waits for them; the scene's once the first frame is drawn, finished by the
-    /// first frame that draws a scene.
+    /// FinishRenderer waits for them; the scene's at StartRendererPrograms, finished by the first
+    /// frame that draws a scene (which starts them if nothing did).
     std::unique_ptr<RenderBackend> CreateRenderBackend(std::string* error);
     /// False with `error` set when the renderer's programs did not build (it then draws nothing).
     bool FinishRenderer(std::string* error);
     /// True with `error` set once one of the renderer's programs did not build, also one a frame
     /// found (the renderer then draws nothing).
     bool RendererFailed(std::string* error) const;
+    /// Hands the renderer's remaining programs to the browser (see CreateRenderBackend).
+    void StartRendererPrograms();
     /// True from the context's loss until the browser restored it (nothing can be drawn).
     bool ContextLost() const;
 

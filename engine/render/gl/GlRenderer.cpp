@@ -170,6 +170,10 @@ bool GlRenderer::ProgramsFailed(std::string* error) const {
     return m->Failed(error);
 }
 
+void GlRenderer::StartPrograms() {
+    if (!m->contextGone) m->StartScene();
+}
+
 int GlRenderer::ProgramsLoaded() const {
     return m->programs.Loaded();
 }
@@ -238,8 +242,6 @@ void GlRenderer::DrawFrame(const RenderFrame& f, const UiDrawList& ui) {
         if (m->errorsReported++ < 5)
             Log::Error("RENDER: OpenGL error " + std::to_string(err) + " while drawing a frame");
     }
-    // Programs left for later compile while the next frames are made, once this one is on its way.
-    m->StartScene();
 }
 
 bool GlRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {

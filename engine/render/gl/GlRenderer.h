@@ -27,9 +27,8 @@ public:
     using GetProcAddress = void* (*)(const char* name);
     /// When Create hears whether the programs built: at once, or later, so that the driver
     /// compiles them while the caller goes on. Later, Create starts the UI's programs only;
-    /// FinishPrograms (or the first frame) finishes them. The scene's and the shadow's start once
-    /// the first frame is drawn (a frame that has a scene to draw starts them sooner) and are
-    /// finished by the first frame that draws a scene.
+    /// FinishPrograms (or the first frame) finishes them. The scene's and the shadow's start at
+    /// StartPrograms, or at the first frame that draws a scene, which finishes them.
     enum class ProgramCheck { Now, Later };
 
     /// A renderer on the current context (`es`: an OpenGL ES 3 context), or nullptr with
@@ -44,6 +43,9 @@ public:
     bool FinishPrograms(std::string* error);
     /// True with `error` set once a program did not build (found by FinishPrograms or a frame).
     bool ProgramsFailed(std::string* error) const;
+    /// Hands the programs not started yet (ProgramCheck::Later: the scene's) to the driver, to
+    /// compile while the caller goes on: best once the first frame is on the screen.
+    void StartPrograms();
     ~GlRenderer() override;
 
     void DrawFrame(const RenderFrame& frame, const UiDrawList& ui) override;
