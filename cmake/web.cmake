@@ -94,7 +94,10 @@ target_link_options(slingslice PRIVATE
   -fwasm-exceptions
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+  # 16 MiB holds the game through a battle (it grows if a level wants more). A 64 MiB memory made
+  # V8 start a full garbage collection for it before the first frame (10-18 ms of the page's
+  # main thread in traces).
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16777216
   -lopenal -lidbfs.js
   "-sEXPORTED_FUNCTIONS=['_main','_slingslice_state','_slingslice_button_point','_slingslice_knife_point','_slingslice_pull_point']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString']"
