@@ -1,7 +1,8 @@
 // The page's view of the game (window.slingslice): whether the first frame was drawn and when,
 // the start-up's steps (timing: the script running, everything loaded and main about to start,
 // the first frame; milliseconds since navigation), and the program's read-only probes. Probes
-// give null until the game runs.
+// give null until the game runs. The first frame is also logged on the console ("WEB: first frame
+// drawn N ms after navigation").
 (function () {
   var api = { ready: false, firstFrameMs: null, error: null, timing: { script: performance.now() } };
   function call(name, types, args) {
@@ -24,6 +25,8 @@
     api.firstFrameMs = performance.now();
     api.timing.firstFrame = api.firstFrameMs;
     api.ready = true;
+    // Also for a tool that waits for this moment without asking the page (asking takes its time).
+    console.log('WEB: first frame drawn ' + Math.round(api.firstFrameMs) + ' ms after navigation');
     if (Module['onSlingsliceReady']) Module['onSlingsliceReady'](api.firstFrameMs);
   };
   Module['slingsliceFailed'] = function (text) {

@@ -12,6 +12,13 @@
 // The floor, in every run too: a blank page whose one script is a file of its own, served and
 // opened the same way. When that script runs is what the browser takes before any page's script
 // can start; the game's first frame cannot come sooner.
+// Each run also loads the floor and every page once more in a browser with no debugger attached,
+// as a player's is: Playwright's connection (its protocol traffic, the phone's emulation, its own
+// scripts in the page) takes from the page's two cores while it starts. That browser is started
+// on a launcher page of another site, which asks for the page once the browser has settled; the
+// page's first frame (its console line, which the browser writes to its standard error) is the
+// figure. Its window is headless Chromium's narrowest, 500 CSS pixels wide.
+import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join, resolve } from 'node:path';
@@ -46,16 +53,31 @@ async function poll(page, what, probe, ok, timeoutMs, arg) {
   }
 }
 
+/// Resolves as `promise` does, or fails once `timeoutMs` have passed.
+async function within(promise, what, timeoutMs) {
+  let timer = null;
+  const late = new Promise((_, no) => {
+    timer = setTimeout(() => no(new Failure(`${what}: not within ${timeoutMs / 1000} s`)), timeoutMs);
+  });
+  try {
+    return await Promise.race([promise, late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 const hasWindow = (s, name) => Array.isArray(s?.windows) && s.windows.some((w) => String(w).replace(/^Win_/, '') === name);
 const state = (page) => page.evaluate(() => (window.slingslice?.ready ? window.slingslice.state() : null));
 
 /// Runs `work(browser, page)` on `url`, loaded in a browser with a fresh profile (nothing cached,
-/// as at a first visit); the browser and its profile go afterwards.
-async function inFreshProfile(chromium, executablePath, url, work) {
+/// as at a first visit); the browser and its profile go afterwards. `prepare(page)` runs before
+/// the page is asked for.
+async function inFreshProfile(chromium, executablePath, url, work, prepare = null) {
   const profile = mkdtempSync(join(tmpdir(), 'slingslice-figures-'));
   const browser = await chromium.launchPersistentContext(profile, { executablePath, headless: true, args: CHROMIUM_ARGS, ...PHONE });
   try {
     const page = browser.pages()[0] || (await browser.newPage());
+    if (prepare) prepare(page);
     await page.goto(url, { waitUntil: 'load', timeout: 120_000 });
     return await work(browser, page);
   } finally {
@@ -65,8 +87,15 @@ async function inFreshProfile(chromium, executablePath, url, work) {
 }
 
 function measure(chromium, executablePath, url, seconds, shot) {
+  // Nothing is asked of the page before its first frame: the page's log line says when it came.
+  // Asking (page.evaluate) brings Playwright's own script into the page and runs it on the page's
+  // main thread, which on two cores put up to 0.09 s on the first frame.
+  let drawn = null;
+  const prepare = (page) => {
+    drawn = new Promise((ok) => page.on('console', (m) => /^WEB: first frame drawn /.test(m.text()) && ok()));
+  };
   return inFreshProfile(chromium, executablePath, url, async (browser, page) => {
-    await poll(page, 'the first frame', () => window.slingslice?.ready === true, (v) => v === true, 120_000);
+    await within(drawn, 'the first frame', 120_000);
     const first = await page.evaluate(() => ({
       timing: window.slingslice.timing,
       ms: window.slingslice.firstFrameMs,
@@ -90,6 +119,64 @@ function measure(chromium, executablePath, url, seconds, shot) {
     const fps = (f1.frame - f0.frame) / ((Date.now() - t0) / 1000);
     if (shot) await page.screenshot({ path: `${shot}-battle.png` });
     return { ...first, fps };
+  }, prepare);
+}
+
+// Chromium's switches for the loads with no debugger attached: the browser test's, and those of
+// Playwright's own that keep a browser from doing other work while it starts.
+const PLAIN_ARGS = [
+  ...CHROMIUM_ARGS,
+  '--headless',
+  '--no-sandbox',
+  '--hide-scrollbars',
+  '--mute-audio',
+  '--disable-field-trial-config',
+  '--disable-background-timer-throttling',
+  '--disable-backgrounding-occluded-windows',
+  '--disable-renderer-backgrounding',
+  '--disable-extensions',
+  '--no-default-browser-check',
+  '--disable-dev-shm-usage',
+  '--password-store=basic',
+  '--disable-hang-monitor',
+  '--window-size=390,844',
+  '--enable-logging=stderr',
+  '--v=0',
+];
+const LAUNCH_PAGE =
+  '<!doctype html><html><head><meta charset="utf-8"><title>launch</title></head><body><script>' +
+  'setTimeout(function () { location.href = decodeURIComponent(location.hash.slice(1)); }, 1500);</script></body></html>\n';
+
+/// Milliseconds since navigation that a fresh browser with no debugger attached logs for `url`:
+/// the first number after `pattern` in a console line (Chromium logs them on standard error).
+function plainLoad(executablePath, launcherUrl, url, pattern, timeoutMs = 60_000) {
+  return new Promise((ok, fail) => {
+    const profile = mkdtempSync(join(tmpdir(), 'slingslice-figures-plain-'));
+    const args = [...PLAIN_ARGS, `--user-data-dir=${profile}`, `${launcherUrl}#${encodeURIComponent(url)}`];
+    // A process group of its own: the browser's helpers go with it.
+    const browser = spawn(executablePath, args, { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
+    let text = '';
+    let done = false;
+    const finish = (ms) => {
+      if (done) return;
+      done = true;
+      clearTimeout(timer);
+      try {
+        process.kill(-browser.pid, 'SIGKILL');
+      } catch {}
+      setTimeout(() => {
+        rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
+        if (ms == null) fail(new Failure(`${url} with no debugger attached: no "${pattern.source}" line within ${timeoutMs / 1000} s`));
+        else ok(ms);
+      }, 300);
+    };
+    const timer = setTimeout(() => finish(null), timeoutMs);
+    browser.stderr.on('data', (d) => {
+      text += d;
+      const m = text.match(pattern);
+      if (m) finish(Number(m[1]));
+    });
+    browser.on('error', () => finish(null));
   });
 }
 
@@ -115,11 +202,17 @@ try {
   const executablePath = findChromium();
   const floorDir = mkdtempSync(join(tmpdir(), 'slingslice-floor-'));
   writeFileSync(join(floorDir, 'index.html'), FLOOR_PAGE);
-  writeFileSync(join(floorDir, 'floor.js'), 'window.floorScript = performance.now();\n');
+  writeFileSync(join(floorDir, 'floor.js'), "window.floorScript = performance.now();\nconsole.log('floor: script at ' + window.floorScript);\n");
+  writeFileSync(join(floorDir, 'launch.html'), LAUNCH_PAGE);
   const floorServer = await serveFolder(floorDir, {});
+  // Another site than the pages' (127.0.0.1): the page then starts in a renderer of its own, as it
+  // does when Playwright asks for it from a blank tab.
+  const launcher = await serveFolder(floorDir, { host: '127.0.0.2' });
   const servers = await Promise.all(o.dirs.map((d) => serveFolder(d, {})));
   const results = o.dirs.map(() => []);
   const floors = [];
+  const plainFloors = [];
+  const plainFirst = o.dirs.map(() => []);
   try {
     for (let r = 0; r < o.runs; ++r) {
       floors.push(await measureFloor(chromium, executablePath, `${floorServer.url}index.html`));
@@ -140,18 +233,28 @@ try {
             `loaded +${s(t.script, t.loaded)}, to the frame +${s(t.loaded, m.ms)}), drawing buffer ${m.canvas.join('x')}, battle ${m.fps.toFixed(1)} fps`,
         );
       }
+      const launch = `${launcher.url}launch.html`;
+      plainFloors.push((await plainLoad(executablePath, launch, `${floorServer.url}index.html`, /floor: script at ([\d.]+)/)) / 1000);
+      const plain = [];
+      for (let i = 0; i < o.dirs.length; ++i) {
+        plainFirst[i].push((await plainLoad(executablePath, launch, `${servers[i].url}slingslice.html`, /WEB: first frame drawn (\d+) ms/)) / 1000);
+        plain.push(`${basename(o.dirs[i])} first frame ${plainFirst[i][r].toFixed(2)} s`);
+      }
+      console.log(`figures: run ${r + 1} with no debugger attached: floor ${plainFloors[r].toFixed(2)} s, ${plain.join(', ')}`);
     }
   } finally {
-    await Promise.all([...servers, floorServer].map((s) => s.close()));
+    await Promise.all([...servers, floorServer, launcher].map((s) => s.close()));
     rmSync(floorDir, { recursive: true, force: true });
   }
   console.log(`figures: floor: a blank page's script runs at ${range(floors, 2, ' s')} over ${floors.length} fresh profiles`);
+  console.log(`figures: floor with no debugger attached: ${range(plainFloors, 2, ' s')}`);
   for (let i = 0; i < o.dirs.length; ++i) {
     const v = results[i];
     console.log(
       `figures: ${o.dirs[i]}: first drawn frame ${range(v.map((m) => m.ms / 1000), 2, ' s')}, ` +
         `battle ${range(v.map((m) => m.fps), 1, ' fps')} over ${v.length} fresh profiles`,
     );
+    console.log(`figures: ${o.dirs[i]}: first drawn frame with no debugger attached ${range(plainFirst[i], 2, ' s')}`);
   }
 } catch (e) {
   console.error(`figures: FAILED: ${e instanceof Failure ? e.message : e.stack || e}`);
