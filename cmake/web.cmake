@@ -95,7 +95,7 @@ target_link_options(slingslice PRIVATE
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   # 16 MiB holds the game through a battle (it grows if a level wants more). A 64 MiB memory made
-  # V8 start a full garbage collection for it before the first frame (10-18 ms of the page's
+  # V8 start a full garbage collection for it before the first frame (9-18 ms of the page's
   # main thread in traces).
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16777216
   -lopenal -lidbfs.js

@@ -373,8 +373,8 @@ TEST_P(GlRendererTest, ProgramsCheckedLaterDrawTheSamePicture) {
     const std::vector<uint8_t> checkedNow = pixels;
     const bool es = std::string(GetParam()) == "es";
     auto getProc = [](const char* name) -> void* { return SDL_GL_GetProcAddress(name); };
-    // The UI's programs finished by a call before the first frame, and by the first frame itself;
-    // the scene's by the first frame that draws a scene.
+    // The UI's programs finished by a call before the first frame, or by the first frame itself;
+    // the scene's by the first frame that draws a scene, handed over before it or not.
     for (const bool finishFirst : {true, false}) {
         SCOPED_TRACE(finishFirst ? "finished before the frame" : "finished by the frame");
         std::string error;
@@ -401,6 +401,8 @@ TEST_P(GlRendererTest, ProgramsCheckedLaterDrawTheSamePicture) {
             EXPECT_GT(At(30, 30).g, 200) << "the UI quad";
             EXPECT_LT(At(30, 30).r, 30);
         }
+        // Handed to the driver after the first frame, as the page does; or left to the frame.
+        if (finishFirst) later->StartPrograms();
         later->DrawFrame(RenderSystem::BuildFrame(), CurrentUiDrawList());
         ASSERT_TRUE(later->ReadPixels(rw, rh, out));
         EXPECT_TRUE(out == checkedNow) << "a renderer whose programs were checked later draws otherwise";
