@@ -89,7 +89,7 @@ async function inFreshProfile(chromium, executablePath, url, work, prepare = nul
 function measure(chromium, executablePath, url, seconds, shot) {
   // Nothing is asked of the page before its first frame: the page's log line says when it came.
   // Asking (page.evaluate) brings Playwright's own script into the page and runs it on the page's
-  // main thread, which on two cores put up to 0.09 s on the first frame.
+  // main thread: the harness's work, not the page's.
   let drawn = null;
   const prepare = (page) => {
     drawn = new Promise((ok) => page.on('console', (m) => /^WEB: first frame drawn /.test(m.text()) && ok()));
