@@ -78,7 +78,6 @@ void GlRenderer::Impl::StartScene() {
     sceneStarted = true;
     scene.Start(VersionLine(), &programs);
     shadow.Start(VersionLine(), &programs);
-    glFlush();
 }
 
 bool GlRenderer::Impl::Failed(std::string* error) const {
@@ -171,7 +170,9 @@ bool GlRenderer::ProgramsFailed(std::string* error) const {
 }
 
 void GlRenderer::StartPrograms() {
-    if (!m->contextGone) m->StartScene();
+    if (m->contextGone) return;
+    m->StartScene();
+    glFlush();  // to the driver now, not at the next wait
 }
 
 int GlRenderer::ProgramsLoaded() const {
